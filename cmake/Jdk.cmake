@@ -1,0 +1,17 @@
+# The JDK that builds the host class and runs the JVM tests, and its JNI
+# headers, found from JAVA_HOME or from javac on the PATH.
+if(DEFINED ENV{JAVA_HOME} AND EXISTS "$ENV{JAVA_HOME}/bin/javac")
+    set(jdk_home "$ENV{JAVA_HOME}")
+else()
+    find_program(javac_on_path javac REQUIRED)
+    file(REAL_PATH "${javac_on_path}" javac_real)
+    get_filename_component(jdk_home "${javac_real}/../.." ABSOLUTE)
+endif()
+set(KIRAVEL_JDK_HOME "${jdk_home}" CACHE PATH "JDK used to build and test the Java side")
+set(KIRAVEL_JAVAC "${KIRAVEL_JDK_HOME}/bin/javac")
+set(KIRAVEL_JAVA "${KIRAVEL_JDK_HOME}/bin/java")
+set(KIRAVEL_JAR "${KIRAVEL_JDK_HOME}/bin/jar")
+set(KIRAVEL_JNI_INCLUDE_DIRS "${KIRAVEL_JDK_HOME}/include" "${KIRAVEL_JDK_HOME}/include/linux")
+if(NOT EXISTS "${KIRAVEL_JDK_HOME}/include/jni.h")
+    message(FATAL_ERROR "No jni.h under ${KIRAVEL_JDK_HOME}: install openjdk-17-jdk-headless")
+endif()

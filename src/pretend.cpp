@@ -1,0 +1,50 @@
+/* The pretend controller: one SDL virtual joystick of gamepad type that the
+ * application plugs in, drives and unplugs. It never touches the bridge's
+ * table; SDL announces it like any device and poll reports it from there. */
+#include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
+
+#include "bridge_state.h"
+
+SDL_Joystick *pretend_joystick;
+
+JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclass, jint vendor, jint product)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.vendor_id = (Uint16)(vendor & 0xFFFF);
+    desc.product_id = (Uint16)(product & 0xFFFF);
+    /* Every gamepad axis and button, masks left 0: SDL then lays the device
+     * out so that joystick button n is gamepad button n, axis n is axis n. */
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = "Pretend controller";
+
+    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    /* A controller plugged earlier and still attached is left to SDL_Quit:
+     * it stays connected but can no longer be driven from here. */
+    pretend_joystick = id ? SDL_OpenJoystick(id) : NULL;
+    return (jint)id;
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendButton(JNIEnv *, jclass, jint button, jboolean down)
+{
+    /* With no controller plugged or a button out of range SDL refuses. */
+    return SDL_SetJoystickVirtualButton(pretend_joystick, button, down == JNI_TRUE) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendAxis(JNIEnv *, jclass, jint axis, jint value)
+{
+    return SDL_SetJoystickVirtualAxis(pretend_joystick, axis, (Sint16)(value & 0xFFFF)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendUnplug(JNIEnv *, jclass)
+{
+    if (!pretend_joystick) {
+        return;
+    }
+    const SDL_JoystickID id = SDL_GetJoystickID(pretend_joystick);
+    SDL_CloseJoystick(pretend_joystick);
+    pretend_joystick = NULL;
+    SDL_DetachVirtualJoystick(id);
+}
