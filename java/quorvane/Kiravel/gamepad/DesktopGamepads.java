@@ -6,6 +6,11 @@ package quorvane.Kiravel.gamepad;
  * <p>Call {@link #start()} once, then {@link #poll(int[])} every frame with an array of your own;
  * each reported event fills four ints of it: kind, controller ID and two data words. Call
  * {@link #stop()} at the end. Every method must be called from one thread at a time.
+ *
+ * <p>The native library is loaded when this class is first used (see {@link #load()}). JDK 24
+ * and later print a warning when a library loads unless the application runs with
+ * {@code --enable-native-access=ALL-UNNAMED} (or {@code --enable-native-access=<module>} when
+ * this jar is on the module path); JDK 17 to 23 accept the option as well.
  */
 public final class DesktopGamepads {
     /** A controller was connected and opened: data words are the vendor/product word and the type. */
@@ -20,7 +25,27 @@ public final class DesktopGamepads {
     /** Ints per event record in {@link #poll(int[])}'s array. */
     public static final int RECORD_INTS = 4;
 
+    static {
+        load();
+    }
+
     private DesktopGamepads() {
+    }
+
+    /**
+     * Loads the native library unless it is loaded already; the class calls it on first use,
+     * so an explicit call only moves the moment, for instance to report failure early.
+     *
+     * <p>Tried in order: the file named by the system property {@code kiravel.gamepad.library},
+     * loaded as is (when set, nothing else is tried); {@code libkiravel_gamepad.so} on
+     * {@code java.library.path}; the native for this machine's C library (glibc or musl, told
+     * from the loader the running JVM has mapped) unpacked from this jar into a new private
+     * temporary directory, which is deleted again once the library is loaded.
+     *
+     * @throws UnsatisfiedLinkError listing every place tried and why it failed
+     */
+    public static void load() {
+        NativeLoader.load();
     }
 
     /** The USB vendor ID in the first data word of an added record. */
