@@ -9,6 +9,13 @@ SDL_Joystick *pretend_joystick;
 
 JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclass, jint vendor, jint product)
 {
+    /* SDL attaches and opens a virtual joystick even with its joystick
+     * subsystem down. SDL_Quit then invalidates that handle but leaves it in
+     * SDL's joystick list, and the next start/stop spins forever in
+     * SDL_QuitJoysticks trying to close it. So plug only while started. */
+    if (!SDL_WasInit(SDL_INIT_GAMEPAD)) {
+        return 0;
+    }
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
     desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
