@@ -1,16 +1,142 @@
 #include <gtest/gtest.h>
 
-#include "bridge_state.h"
-#include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
-#include "recording_jni_env.h"
+#include <ostream>
+#include <string>
+
+#include "bridge_fixture.h"
 #include "sdl_init_seam.h"
 
-TEST(StartStop, StartSucceedsAndStopShutsSdlDown)
+namespace {
+
+class StartStop : public GamepadFixture {
+protected:
+    void TearDown() override
+    {
+        sdl_init_seam_reset();
+        GamepadFixture::TearDown();
+        SDL_unsetenv_unsafe(SDL_HINT_JOYSTICK_THREAD);
+    }
+
+    void expect_every_slot_empty()
+    {
+        for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
+            EXPECT_EQ(open_gamepads[slot], nullptr) << "slot " << slot;
+        }
+    }
+};
+
+TEST_F(StartStop, StartSetsTheHintsAndStopShutsSdlDown)
 {
-    RecordingJniEnv jni;
-    EXPECT_EQ(Java_quorvane_Kiravel_gamepad_DesktopGamepads_start(jni.env(), nullptr), nullptr);
+    EXPECT_EQ(start(), nullptr);
     EXPECT_TRUE(SDL_WasInit(SDL_INIT_GAMEPAD));
-    Java_quorvane_Kiravel_gamepad_DesktopGamepads_stop(jni.env(), nullptr);
-    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMEPAD));
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS), "1");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "1");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_MFI), "0");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS), "1");
+    stop();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_TRUE(jni.calls.empty());
 }
+
+// SDL keeps its own copy of the environment; SDL_setenv_unsafe changes both
+// that copy and the process's.
+TEST_F(StartStop, EnvironmentVariableOutranksTheHint)
+{
+    ASSERT_EQ(SDL_setenv_unsafe(SDL_HINT_JOYSTICK_THREAD, "0", 1), 0);
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "0");
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS), "1") << "a refused hint must not stop the later ones";
+    EXPECT_TRUE(jni.calls.empty());
+}
+
+TEST_F(StartStop, StopWithoutStartOnlyShutsSdlDown)
+{
+    stop();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    expect_every_slot_empty();
+    EXPECT_TRUE(jni.calls.empty());
+}
+
+TEST_F(StartStop, StopClosesEverySlotAndASecondStopIsHarmless)
+{
+    ASSERT_EQ(start(), nullptr);
+    const SDL_JoystickID first = attach_pad();
+    const SDL_JoystickID second = attach_pad();
+    poll_until_quiet();
+    ASSERT_EQ(open_slots_holding(first), 1);
+    ASSERT_EQ(open_slots_holding(second), 1);
+
+    stop();
+    expect_every_slot_empty();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    stop();
+    expect_every_slot_empty();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+TEST_F(StartStop, StartAfterStopWorksAsTheFirstTime)
+{
+    ASSERT_EQ(start(), nullptr);
+    const SDL_JoystickID before = attach_pad();
+    poll_until_quiet();
+    stop();
+
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_GAMEPAD));
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "1");
+    // SDL_Quit released the virtual pad; a new one is reported as usual.
+    const SDL_JoystickID after = attach_pad();
+    EXPECT_GT(after, before) << "controller IDs keep increasing across stop and start";
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({added(after, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD)}));
+}
+
+struct FailureCase {
+    const char *label;
+    const char *sdl_error;
+    const char *java_text;
+};
+
+std::ostream &operator<<(std::ostream &out, const FailureCase &c)
+{
+    return out << c.label;
+}
+
+class StartFailure : public StartStop, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartFailure, ReturnsSdlsErrorAsValidModifiedUtf8)
+{
+    sdl_init_seam_fail_with(GetParam().sdl_error);
+    const jstring result = start();
+    ASSERT_NE(result, nullptr) << "a failed start must return a string, even an empty one";
+    EXPECT_EQ(jni.text(result), GetParam().java_text);
+    EXPECT_EQ(jni.count(RecordedCall::NEW_STRING_UTF), 1u);
+    EXPECT_EQ(jni.calls.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StartFailure,
+    ::testing::Values(
+        FailureCase{"Plain", "No gamepad support here", "No gamepad support here"},
+        FailureCase{"Empty", "", ""},
+        FailureCase{"TwoByteLetterKept", "Caf\xC3\xA9 closed", "Caf\xC3\xA9 closed"},
+        FailureCase{"ThreeByteCharacterKept", "\xE2\x82\xAC sign", "\xE2\x82\xAC sign"},
+        FailureCase{"EncodedNulKept", "nul \xC0\x80 here", "nul \xC0\x80 here"},
+        FailureCase{"StrayByte", "bad \xFF byte", "bad ? byte"},
+        FailureCase{"LoneContinuation", "x\x80y", "x?y"},
+        FailureCase{"OverlongSlash", "a\xC0\xAF" "b", "a??b"},
+        FailureCase{"FourByteSequence", "pad \xF0\x9F\x8E\xAE", "pad ????"},
+        FailureCase{"CutSequenceAtEnd", "end \xE2\x82", "end ??"}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.label); });
+
+TEST_F(StartStop, StopAndStartRecoverAfterAFailedStart)
+{
+    sdl_init_seam_fail_with("refused");
+    ASSERT_NE(start(), nullptr);
+    stop();
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    sdl_init_seam_reset();
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_GAMEPAD));
+}
+
+}  // namespace

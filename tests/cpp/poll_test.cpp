@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bridge_fixture.h"
+
+namespace {
+
+const jint UNTOUCHED = -7;
+
+Record standard_pad(SDL_JoystickID id)
+{
+    return added(id, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD);
+}
+
+void push_gamepad_event(Uint32 type, SDL_JoystickID id)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.gdevice.which = id;
+    ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
+}
+
+class PollShortArray : public BridgeTest, public ::testing::WithParamInterface<jsize> {};
+
+TEST_P(PollShortArray, TakesNoEvent)
+{
+    const SDL_JoystickID pad = attach_pad();
+    FakeIntArray array(GetParam(), UNTOUCHED);
+    EXPECT_EQ(poll_into(array), 0);
+    EXPECT_EQ(array.ints, std::vector<jint>(GetParam(), UNTOUCHED));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(pad)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PollShortArray, ::testing::Values(0, 1, 2, 3));
+
+struct CapacityCase {
+    jsize length;
+    jint records;
+};
+
+std::ostream &operator<<(std::ostream &out, const CapacityCase &c)
+{
+    return out << "length " << c.length << ", " << c.records << " records";
+}
+
+class PollCapacity : public BridgeTest, public ::testing::WithParamInterface<CapacityCase> {};
+
+// Three pads are waiting; poll fills whole records only, leaves the rest of
+// the array alone, and the next polls pick up what stayed queued.
+TEST_P(PollCapacity, WritesWholeRecordsAndLeavesTheRestQueued)
+{
+    const SDL_JoystickID pads[] = {attach_pad(), attach_pad(), attach_pad()};
+    FakeIntArray array(GetParam().length, UNTOUCHED);
+    ASSERT_EQ(poll_into(array), GetParam().records);
+
+    std::vector<Record> records;
+    for (jint i = 0; i < GetParam().records; i++) {
+        records.push_back({array.ints[4 * i], array.ints[4 * i + 1], array.ints[4 * i + 2], array.ints[4 * i + 3]});
+    }
+    for (size_t i = 4 * static_cast<size_t>(GetParam().records); i < array.ints.size(); i++) {
+        EXPECT_EQ(array.ints[i], UNTOUCHED) << "int " << i << " lies past the last record";
+    }
+    const std::vector<Record> rest = poll_until_quiet();
+    records.insert(records.end(), rest.begin(), rest.end());
+    EXPECT_EQ(records, std::vector<Record>({standard_pad(pads[0]), standard_pad(pads[1]), standard_pad(pads[2])}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PollCapacity,
+                         ::testing::Values(CapacityCase{4, 1}, CapacityCase{5, 1}, CapacityCase{6, 1},
+                                           CapacityCase{7, 1}, CapacityCase{8, 2}, CapacityCase{11, 2},
+                                           CapacityCase{40, 3}),
+                         [](const ::testing::TestParamInfo<CapacityCase> &info) {
+                             return "Length" + std::to_string(info.param.length);
+                         });
+
+TEST_F(BridgeTest, NullArrayReadsNothingAndTakesNoEvent)
+{
+    const SDL_JoystickID pad = attach_pad();
+    EXPECT_EQ(Java_quorvane_Kiravel_gamepad_DesktopGamepads_poll(jni.env(), nullptr, nullptr), 0);
+    EXPECT_TRUE(jni.calls.empty());
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(pad)}));
+}
+
+TEST_F(BridgeTest, QueueOfOtherEventsIsDrainedWithoutRecords)
+{
+    const SDL_JoystickID pad = attach_pad();
+    poll_until_quiet();
+    SDL_Event user;
+    SDL_zero(user);
+    user.type = SDL_EVENT_USER;
+    ASSERT_TRUE(SDL_PushEvent(&user));
+    push_gamepad_event(SDL_EVENT_GAMEPAD_REMAPPED, pad);
+    push_gamepad_event(SDL_EVENT_GAMEPAD_UPDATE_COMPLETE, pad);
+    push_gamepad_event(SDL_EVENT_JOYSTICK_BATTERY_UPDATED, pad);
+
+    EXPECT_TRUE(poll_once(4 * 8).empty());
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST), 0);
+}
+
+// SDL announces a virtual pad twice (before and after its joystick-added
+// event); the second announcement must neither report nor open it again.
+TEST_F(BridgeTest, RepeatedAnnouncementIsNotReportedAgain)
+{
+    const SDL_JoystickID pad = attach_pad();
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(pad)}));
+    push_gamepad_event(SDL_EVENT_GAMEPAD_ADDED, pad);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>());
+    EXPECT_EQ(open_slots_holding(pad), 1);
+
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
+    EXPECT_EQ(only(poll_until_quiet(), RECORD_REMOVED, pad), std::vector<Record>({removed(pad)}));
+    EXPECT_EQ(open_slots_holding(pad), 0);
+}
+
+struct VendorProduct {
+    Uint16 vendor;
+    Uint16 product;
+};
+
+std::ostream &operator<<(std::ostream &out, const VendorProduct &c)
+{
+    return out << std::hex << c.vendor << ":" << c.product << std::dec;
+}
+
+class PollVendorProduct : public BridgeTest, public ::testing::WithParamInterface<VendorProduct> {};
+
+TEST_P(PollVendorProduct, AddedRecordCarriesTheBitPatternJavaUnpacks)
+{
+    const VendorProduct pair = GetParam();
+    const SDL_JoystickID pad = attach_pad(pair.vendor, pair.product);
+    const std::vector<Record> records = only(poll_until_quiet(), RECORD_ADDED, pad);
+    ASSERT_EQ(records.size(), 1u);
+    const jint word = records[0].first;
+    EXPECT_EQ(static_cast<uint32_t>(word) >> 16, pair.vendor);
+    EXPECT_EQ(static_cast<uint32_t>(word) & 0xFFFFu, pair.product);
+    EXPECT_EQ(word < 0, pair.vendor >= 0x8000) << "vendors from 0x8000 up give a negative Java int";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PollVendorProduct,
+                         ::testing::Values(VendorProduct{0x1234, 0x5678}, VendorProduct{0x7FFF, 0x8000},
+                                           VendorProduct{0x8000, 0x0001}, VendorProduct{0xFFFF, 0xFFFF},
+                                           VendorProduct{0xF00D, 0x0000}));
+
+class PollAxisValue : public BridgeTest, public ::testing::WithParamInterface<Sint16> {};
+
+// SDL repeats and echoes axis values, so only the last one is asserted.
+TEST_P(PollAxisValue, ArrivesSignExtended)
+{
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    poll_until_quiet();
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_RIGHTY, GetParam()));
+    const std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHTY);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PollAxisValue, ::testing::Values(-32768, -1, 1, 32767));
+
+// A virtual pad's state is sampled when SDL pumps: the press is pumped into
+// the queue first, then the release is taken by poll's own pumping.
+TEST_F(BridgeTest, PressAndReleaseBetweenTwoPollsArriveInOrder)
+{
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    poll_until_quiet();
+    ASSERT_TRUE(SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_NORTH, true));
+    SDL_PumpEvents();
+    ASSERT_TRUE(SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_NORTH, false));
+
+    EXPECT_EQ(only(poll_once(4 * 16), RECORD_BUTTON, pad),
+              std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_NORTH, true),
+                                   button(pad, SDL_GAMEPAD_BUTTON_NORTH, false)}));
+}
+
+TEST_F(BridgeTest, UnplugReleasesHeldInputsBeforeTheRemovedRecord)
+{
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    poll_until_quiet();
+    ASSERT_TRUE(SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, true));
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 20000));
+    const std::vector<Record> held = poll_until_quiet();
+    ASSERT_EQ(only(held, RECORD_BUTTON, pad), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, true)}));
+    ASSERT_EQ(axis_values(held, pad, SDL_GAMEPAD_AXIS_LEFTX).back(), 20000);
+
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
+    const std::vector<Record> records = poll_until_quiet();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), removed(pad));
+    const std::vector<Record> before_removal(records.begin(), records.end() - 1);
+    EXPECT_EQ(only(before_removal, RECORD_BUTTON, pad),
+              std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, false)}));
+    const std::vector<jint> leftx = axis_values(before_removal, pad, SDL_GAMEPAD_AXIS_LEFTX);
+    ASSERT_FALSE(leftx.empty());
+    EXPECT_EQ(leftx.back(), 0);
+    EXPECT_EQ(open_slots_holding(pad), 0);
+}
+
+// Sixteen pads fill the table; the seventeenth is closed again unreported,
+// but its removal is still passed on.
+TEST_F(BridgeTest, SeventeenthPadIsNotReportedButItsRemovalIs)
+{
+    std::vector<SDL_JoystickID> pads;
+    std::vector<Record> expected;
+    for (int i = 0; i < MAX_OPEN_GAMEPADS; i++) {
+        pads.push_back(attach_pad());
+        expected.push_back(standard_pad(pads.back()));
+    }
+    const SDL_JoystickID extra = attach_pad();
+    EXPECT_EQ(only(poll_until_quiet(), RECORD_ADDED, extra), std::vector<Record>());
+    // Each pad is announced twice, so a table holding duplicates would have
+    // run out after eight.
+    for (SDL_JoystickID pad : pads) {
+        EXPECT_EQ(open_slots_holding(pad), 1) << "pad " << pad;
+    }
+    EXPECT_EQ(open_slots_holding(extra), 0);
+    EXPECT_EQ(name(extra), nullptr);
+
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(extra));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({removed(extra)}));
+}
+
+TEST_F(BridgeTest, RefusedPadAnnouncedAgainAfterASlotFreedIsReported)
+{
+    std::vector<SDL_JoystickID> pads;
+    for (int i = 0; i < MAX_OPEN_GAMEPADS; i++) {
+        pads.push_back(attach_pad());
+    }
+    const SDL_JoystickID extra = attach_pad();
+    poll_until_quiet();
+    ASSERT_EQ(open_slots_holding(extra), 0);
+
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pads[3]));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({removed(pads[3])}));
+    push_gamepad_event(SDL_EVENT_GAMEPAD_ADDED, extra);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(extra)}));
+    EXPECT_EQ(open_slots_holding(extra), 1);
+    EXPECT_EQ(open_gamepads[3] != nullptr && SDL_GetGamepadID(open_gamepads[3]) == extra, true)
+        << "the lowest free slot is taken";
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "bridge_fixture.h"
+
+namespace {
+
+class Pretend : public BridgeTest {
+protected:
+    jint plug(jint vendor, jint product)
+    {
+        return Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug(jni.env(), nullptr, vendor, product);
+    }
+    jboolean press(jint number, jboolean down)
+    {
+        return Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendButton(jni.env(), nullptr, number, down);
+    }
+    jboolean move(jint axis, jint value)
+    {
+        return Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendAxis(jni.env(), nullptr, axis, value);
+    }
+    void unplug() { Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendUnplug(jni.env(), nullptr); }
+
+    // Plugs a pad and takes its added record.
+    SDL_JoystickID plugged()
+    {
+        const jint id = plug(TEST_VENDOR, TEST_PRODUCT);
+        EXPECT_NE(id, 0);
+        const SDL_JoystickID pad = static_cast<SDL_JoystickID>(id);
+        EXPECT_EQ(poll_until_quiet(), std::vector<Record>({added(pad, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD)}));
+        return pad;
+    }
+};
+
+struct TypeCase {
+    jint vendor;
+    jint product;
+    SDL_GamepadType type;
+};
+
+std::ostream &operator<<(std::ostream &out, const TypeCase &c)
+{
+    return out << std::hex << c.vendor << ":" << c.product << std::dec << " type " << c.type;
+}
+
+class PretendType : public Pretend, public ::testing::WithParamInterface<TypeCase> {};
+
+// Arguments above 0xFFFF reach SDL as their low 16 bits, so the type SDL
+// derives is that of the cut pair.
+TEST_P(PretendType, AddedRecordCarriesTheCutPairAndSdlsType)
+{
+    const TypeCase c = GetParam();
+    const jint id = plug(c.vendor, c.product);
+    ASSERT_NE(id, 0);
+    const SDL_JoystickID pad = static_cast<SDL_JoystickID>(id);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({added(pad, c.vendor & 0xFFFF, c.product & 0xFFFF, c.type)}));
+    ASSERT_NE(name(pad), nullptr);
+    EXPECT_EQ(jni.text(name(pad)), "Pretend controller");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PretendType,
+                         ::testing::Values(TypeCase{0x045E, 0x028E, SDL_GAMEPAD_TYPE_XBOX360},
+                                           TypeCase{0x054C, 0x09CC, SDL_GAMEPAD_TYPE_PS4},
+                                           TypeCase{0x1234, 0x5678, SDL_GAMEPAD_TYPE_STANDARD},
+                                           TypeCase{0xF00D, 0xBEEF, SDL_GAMEPAD_TYPE_STANDARD},
+                                           TypeCase{0x3045E, static_cast<jint>(0xABCD028E), SDL_GAMEPAD_TYPE_XBOX360},
+                                           TypeCase{-0xFAB4, 0x7FFF09CC, SDL_GAMEPAD_TYPE_PS4}));
+
+TEST_F(Pretend, ButtonsComeBackWithSdlsNumbering)
+{
+    const SDL_JoystickID pad = plugged();
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_TRUE));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_SOUTH, true)}));
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_FALSE));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_SOUTH, false)}));
+
+    // Pressed means exactly JNI_TRUE; any other value releases.
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_DPAD_RIGHT, JNI_TRUE));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_DPAD_RIGHT, true)}));
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_DPAD_RIGHT, 2));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_DPAD_RIGHT, false)}));
+}
+
+struct AxisCase {
+    jint value;
+    jint arrives;
+};
+
+std::ostream &operator<<(std::ostream &out, const AxisCase &c)
+{
+    return out << c.value << " arrives as " << c.arrives;
+}
+
+class PretendAxis : public Pretend, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(PretendAxis, ValueIsCutToSigned16Bits)
+{
+    const SDL_JoystickID pad = plugged();
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTY, GetParam().value));
+    const std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_LEFTY);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), GetParam().arrives);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PretendAxis,
+                         ::testing::Values(AxisCase{-32768, -32768}, AxisCase{32767, 32767}, AxisCase{32768, -32768},
+                                           AxisCase{65535, -1}, AxisCase{-32769, 32767}, AxisCase{0x12345, 0x2345},
+                                           AxisCase{-0x10001, -1}));
+
+TEST_F(Pretend, OutOfRangeInputsAreRefusedAndChangeNothing)
+{
+    const SDL_JoystickID pad = plugged();
+    EXPECT_FALSE(press(SDL_GAMEPAD_BUTTON_COUNT, JNI_TRUE));
+    EXPECT_FALSE(press(-1, JNI_TRUE));
+    EXPECT_FALSE(move(SDL_GAMEPAD_AXIS_COUNT, 1000));
+    EXPECT_FALSE(move(-1, 1000));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>());
+    EXPECT_EQ(open_slots_holding(pad), 1);
+}
+
+TEST_F(Pretend, NothingPluggedMeansNothingHappens)
+{
+    unplug();
+    EXPECT_FALSE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_TRUE));
+    EXPECT_FALSE(move(SDL_GAMEPAD_AXIS_LEFTX, 1000));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>());
+
+    const SDL_JoystickID pad = plugged();
+    unplug();
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({removed(pad)}));
+    EXPECT_EQ(name(pad), nullptr);
+    unplug();
+    EXPECT_FALSE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_TRUE));
+    EXPECT_FALSE(move(SDL_GAMEPAD_AXIS_LEFTX, 1000));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>());
+}
+
+TEST_F(Pretend, SecondPlugLeavesTheFirstAttachedUntilStop)
+{
+    const SDL_JoystickID first = plugged();
+    const SDL_JoystickID second = plugged();
+    EXPECT_NE(first, second);
+
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_EAST, JNI_TRUE));
+    EXPECT_EQ(only(poll_until_quiet(), RECORD_BUTTON, first), std::vector<Record>()) << "only the newest pad is driven";
+    unplug();
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(second, SDL_GAMEPAD_BUTTON_EAST, false), removed(second)}));
+    EXPECT_TRUE(SDL_JoystickConnected(SDL_GetGamepadJoystick(SDL_GetGamepadFromID(first))));
+    EXPECT_EQ(open_slots_holding(first), 1);
+
+    // SDL_Quit releases it: nothing is announced after a restart.
+    stop();
+    ASSERT_EQ(start(), nullptr);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>());
+}
+
+TEST_F(Pretend, SeventeenPlugsFillTheTableAndTheLastIsStillRemovable)
+{
+    std::vector<Record> expected;
+    SDL_JoystickID last = 0;
+    for (int i = 0; i <= MAX_OPEN_GAMEPADS; i++) {
+        const jint id = plug(TEST_VENDOR, TEST_PRODUCT);
+        ASSERT_NE(id, 0);
+        last = static_cast<SDL_JoystickID>(id);
+        if (i < MAX_OPEN_GAMEPADS) {
+            expected.push_back(added(last, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD));
+        }
+    }
+    EXPECT_EQ(poll_until_quiet(), expected);
+    unplug();
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({removed(last)}));
+}
+
+TEST_F(Pretend, CallsAfterStopDoNothing)
+{
+    const SDL_JoystickID before = plugged();
+    stop();
+    EXPECT_EQ(pretend_joystick, nullptr);
+    EXPECT_FALSE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_TRUE));
+    EXPECT_FALSE(move(SDL_GAMEPAD_AXIS_LEFTX, 1000));
+    unplug();
+
+    // SDL runs again and may reuse the old joystick's memory; the pretend
+    // calls must still find nothing plugged.
+    ASSERT_EQ(start(), nullptr);
+    EXPECT_FALSE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_TRUE));
+    EXPECT_FALSE(move(SDL_GAMEPAD_AXIS_LEFTX, 1000));
+    unplug();
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>());
+    EXPECT_GT(plugged(), before) << "controller IDs keep increasing across stop and start";
+}
+
+}  // namespace
