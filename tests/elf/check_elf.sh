@@ -1,0 +1,94 @@
+#!/bin/bash
+# Checks one shipped libkiravel_gamepad.so: its dynamic exports, the
+# libraries it needs, its hardening and its dlopen metadata.
+#
+# usage: check_elf.sh <readelf> <glibc|musl> <library>
+set -u
+readelf=$1
+libc=$2
+library=$3
+failures=0
+
+fail() {
+    echo "FAIL ($libc): $*" >&2
+    failures=$((failures + 1))
+}
+
+if [ ! -f "$library" ]; then
+    echo "FAIL ($libc): $library does not exist" >&2
+    exit 1
+fi
+
+# Exports: exactly the eight entry points; SDL's stub JNI_OnLoad in
+# particular must stay hidden, or the JVM refuses the library.
+expected_exports=$(printf 'Java_quorvane_Kiravel_gamepad_DesktopGamepads_%s\n' \
+    name pretendAxis pretendButton pretendPlug pretendUnplug poll start stop | LC_ALL=C sort)
+exports=$("$readelf" --dyn-syms -W "$library" |
+    awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $5 != "LOCAL" { sub(/@.*/, "", $8); print $8 }' | LC_ALL=C sort)
+if [ "$exports" != "$expected_exports" ]; then
+    fail "defined dynamic symbols differ from the eight entry points:"
+    diff <(echo "$expected_exports") <(echo "$exports") | sed -n 's/^[<>]/    &/p' >&2
+fi
+if grep -qx JNI_OnLoad <<<"$exports"; then
+    fail "JNI_OnLoad is exported"
+fi
+
+# NEEDED: nothing beyond the C library (and libm for glibc).
+dynamic=$("$readelf" -dW "$library")
+needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p' <<<"$dynamic" | LC_ALL=C sort)
+case $libc in
+musl)
+    [ "$needed" = "libc.so" ] || fail "NEEDED is '$(echo $needed)', expected only libc.so"
+    ;;
+glibc)
+    while read -r lib; do
+        case $lib in
+        '' | libc.so.6 | libm.so.6) ;;
+        *) fail "unexpected NEEDED $lib" ;;
+        esac
+    done <<<"$needed"
+    grep -qx libc.so.6 <<<"$needed" || fail "libc.so.6 is not NEEDED"
+    # The newest glibc symbol version bounds the oldest glibc that loads it.
+    newest=$("$readelf" --dyn-syms -W "$library" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+    if [ -n "$newest" ] && [ "$(printf '%s\n2.34\n' "$newest" | sort -V | tail -n 1)" != "2.34" ]; then
+        fail "needs GLIBC_$newest, newer than 2.34"
+    fi
+    ;;
+*)
+    echo "unknown C library '$libc'" >&2
+    exit 2
+    ;;
+esac
+
+# Hardening: no text relocations, a stack that is not executable, full RELRO.
+if grep -q '(TEXTREL)' <<<"$dynamic" || grep -E '\(FLAGS\)' <<<"$dynamic" | grep -q TEXTREL; then
+    fail "has text relocations"
+fi
+segments=$("$readelf" -lW "$library")
+stack=$(grep -E '^ *GNU_STACK ' <<<"$segments")
+if [ -z "$stack" ]; then
+    fail "no GNU_STACK segment (the stack would default to executable)"
+elif awk '{ print $7 }' <<<"$stack" | grep -q E; then
+    fail "GNU_STACK is executable: $stack"
+fi
+grep -qE '^ *GNU_RELRO ' <<<"$segments" || fail "no GNU_RELRO segment"
+grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "not linked with BIND_NOW"
+
+# dlopen metadata: FDO notes of type 0x407c0c0a whose JSON names each
+# optional library with its feature and priority.
+"$readelf" -nW "$library" | grep -E 'FDO[[:space:]]' | grep -qiE '0x407c0c0a|dlopen' ||
+    fail "no FDO dlopen note (type 0x407c0c0a)"
+notes=$("$readelf" -p .note.dlopen "$library" 2>/dev/null)
+check_note() {
+    local feature=$1 priority=$2 soname=$3
+    grep -F "\"feature\":\"$feature\"" <<<"$notes" | grep -F "\"priority\":\"$priority\"" |
+        grep -qF "\"soname\":[\"$soname\"]" ||
+        fail "no dlopen note for $soname (feature $feature, priority $priority)"
+}
+check_note events-udev recommended libudev.so.1
+check_note storage-steam suggested libsteam_api.so
+
+if [ "$failures" -ne 0 ]; then
+    exit 1
+fi
+echo "$libc artifact $library: exports, NEEDED, hardening and dlopen notes as expected"
