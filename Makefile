@@ -1,6 +1,6 @@
 # Thin entry points over CMake presets. Each installs the Debian packages it
 # needs first (as root), then builds out of tree under build/.
-.PHONY: all demo test build clean
+.PHONY: all demo test bench build clean
 
 all: build
 
@@ -19,6 +19,12 @@ test:
 	bash scripts/install-deps.sh test
 	cmake --workflow --preset default
 	cmake --workflow --preset sanitize
+
+# Benchmarks of the bridge against bare SDL, built optimised in build/bench:
+# prints one table and writes it to bench/RESULTS.md.
+bench:
+	bash scripts/install-deps.sh bench
+	bash bench/run.sh
 
 clean:
 	rm -rf build dist
