@@ -1,0 +1,36 @@
+# Writes a C file whose one export references every SDL function that the
+# bridge's objects call, so that a shared object built from it links in the
+# same share of the static SDL as the bridge does, and nothing of the bridge.
+# Usage: cmake -DNM=<nm> -DOBJECTS=<a|b|...> -DOUTPUT=<file.c> -P sdl_calls.cmake
+string(REPLACE "|" ";" objects "${OBJECTS}")
+set(names "")
+foreach(object IN LISTS objects)
+    execute_process(COMMAND "${NM}" --undefined-only --format=posix "${object}"
+        OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${NM} failed on ${object}")
+    endif()
+    string(REGEX MATCHALL "(^|\n)SDL_[A-Za-z0-9_]+" found "${listing}")
+    foreach(name IN LISTS found)
+        string(STRIP "${name}" name)
+        list(APPEND names "${name}")
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+if(NOT names)
+    message(FATAL_ERROR "the bridge's objects call no SDL function")
+endif()
+
+set(text "/* Generated from the bridge's objects; do not edit. */\n")
+foreach(name IN LISTS names)
+    string(APPEND text "extern void ${name}(void);\n")
+endforeach()
+string(APPEND text "\nstatic void (*const sdl_calls[])(void) = {\n")
+foreach(name IN LISTS names)
+    string(APPEND text "    ${name},\n")
+endforeach()
+string(APPEND text "};\n\n__attribute__((visibility(\"default\"))) const void *kiravel_bench_sdl_calls(void)\n{\n    return sdl_calls;\n}\n")
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
