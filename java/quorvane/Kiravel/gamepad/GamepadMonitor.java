@@ -31,6 +31,8 @@ public final class GamepadMonitor {
     private static final int RECORDS_PER_POLL = 64;
     /** When standard output is not a terminal, the view is printed at most this often. */
     private static final long PLAIN_FRAME_NANOS = 1_000_000_000L;
+    /** How often the live view asks for the terminal's height. */
+    private static final long ROWS_NANOS = 2_000_000_000L;
     /** How long the shutdown hook waits for the loop to stop the bridge. */
     private static final long HOOK_WAIT_MILLIS = 3000;
 
@@ -149,6 +151,8 @@ public final class GamepadMonitor {
         List<String> shown = null;
         long shownAt = 0;
         boolean pending = false;
+        int rows = 0;
+        long rowsAskedAt = begun - ROWS_NANOS;
         if (terminal) {
             out.print(Terminal.HIDE_CURSOR + Terminal.CLEAR_SCREEN);
         }
@@ -191,7 +195,11 @@ public final class GamepadMonitor {
                     List<String> frame = frame(state, session, now);
                     pending = !frame.equals(shown);
                     if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
-                        show(frame, terminal);
+                        if (terminal && now - rowsAskedAt >= ROWS_NANOS) {
+                            rows = Terminal.rows(); // follows the terminal being resized
+                            rowsAskedAt = now;
+                        }
+                        show(terminal ? Terminal.fit(frame, rows) : frame, terminal);
                         shown = frame;
                         shownAt = now;
                         pending = false;
