@@ -1,0 +1,68 @@
+package quorvane.Kiravel.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+
+/** Runs a main class in a fresh JVM of the same JDK, under -Xcheck:jni, and returns what it printed. */
+final class ChildJvm {
+    private ChildJvm() {
+    }
+
+    static Path jar() {
+        return Paths.get(System.getProperty("kiravel.test.jar"));
+    }
+
+    /** The host classes alone, without the natives the jar carries. */
+    static Path plainClasses() {
+        return Paths.get(System.getProperty("kiravel.test.plainClasses"));
+    }
+
+    static Path testClasses() {
+        return Paths.get(System.getProperty("kiravel.test.testClasses"));
+    }
+
+    static Path glibcLibrary() {
+        return Paths.get(System.getProperty(NativeLoader.LIBRARY_PROPERTY));
+    }
+
+    static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
+            throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>();
+        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("-Xcheck:jni");
+        command.add("--enable-native-access=ALL-UNNAMED");
+        properties.forEach((key, value) -> command.add("-D" + key + "=" + value));
+        command.add("-cp");
+        List<String> entries = new ArrayList<>();
+        classPath.forEach(p -> entries.add(p.toString()));
+        command.add(String.join(":", entries));
+        command.add(main.getName());
+        command.addAll(List.of(args));
+        Path log = Files.createTempFile("kiravel-child-", ".log");
+        try {
+            Process process = new ProcessBuilder(command).redirectErrorStream(true)
+                    .redirectOutput(log.toFile()).start();
+            // A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out.
+            if (!process.waitFor(2, TimeUnit.MINUTES)) {
+                process.destroyForcibly().waitFor();
+                throw new AssertionError("the child JVM never finished: " + command + "\n" + Files.readString(log));
+            }
+            String output = Files.readString(log, StandardCharsets.UTF_8);
+            assertEquals(0, process.exitValue(), output);
+            assertFalse(output.contains("WARNING"), output);
+            return output;
+        } finally {
+            Files.delete(log);
+        }
+    }
+}

@@ -1,0 +1,162 @@
+package quorvane.Kiravel.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeFalse;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.List;
+import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+class NativeLoaderTest {
+    private static final String GLIBC_ENTRY = "natives/linux-x86_64/glibc/libkiravel_gamepad.so";
+
+    @TempDir
+    Path scratch;
+
+    static Stream<Arguments> mapsFixtures() {
+        return Stream.of(
+                Arguments.of("Debian JVM", String.join("\n",
+                        "55d0c4a00000-55d0c4a01000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-amd64/bin/java",
+                        "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6",
+                        "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
+                        "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), NativeLoader.GLIBC),
+                Arguments.of("Alpine JVM", String.join("\n",
+                        "5612a0e00000-5612a0e01000 r-xp 00000000 08:01 5678 /usr/lib/jvm/java-17-openjdk/bin/java",
+                        "7f3b1c200000-7f3b1c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
+                        "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1",
+                        "7f3b1d014000-7f3b1d05f000 r-xp 00014000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                Arguments.of("glibc JVM through gcompat on musl", String.join("\n",
+                        "7f3b1c000000-7f3b1c004000 r-xp 00000000 08:01 1111 /lib/libgcompat.so.0",
+                        "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                Arguments.of("static program", String.join("\n",
+                        "00400000-00401000 r-xp 00000000 08:01 42 /opt/tool/static-tool",
+                        "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), null));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("mapsFixtures")
+    void libcIsToldFromTheMappedLoader(String label, String maps, String libc) {
+        assertEquals(libc, NativeLoader.libcOfMaps(maps));
+    }
+
+    @Test
+    void thisJvmRunsOnGlibc() throws IOException {
+        assertEquals(NativeLoader.GLIBC, NativeLoader.runningLibc());
+    }
+
+    @Test
+    void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
+        Path one = NativeLoader.extract(GLIBC_ENTRY);
+        Path two = NativeLoader.extract(GLIBC_ENTRY);
+        try {
+            assertNotEquals(one.getParent(), two.getParent());
+            for (Path file : List.of(one, two)) {
+                assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file.getParent())));
+                assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
+                assertArrayEquals(Files.readAllBytes(ChildJvm.glibcLibrary()), Files.readAllBytes(file));
+            }
+        } finally {
+            for (Path file : List.of(one, two)) {
+                Files.delete(file);
+                Files.delete(file.getParent());
+            }
+        }
+    }
+
+    @Test
+    void missingEntryLeavesNothingBehind() throws Exception {
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.plainClasses()),
+                Map.of("java.io.tmpdir", scratch.toString(), "java.library.path", scratch.toString()),
+                LoaderProbe.class);
+        assertTrue(output.startsWith("failed: "), output);
+        assertTrue(output.contains("java.library.path (" + scratch + "): "), output);
+        assertTrue(output.contains("jar entry " + GLIBC_ENTRY + ": not in the jar"), output);
+        assertTrue(output.contains("-Dkiravel.gamepad.library=/path/to/libkiravel_gamepad.so"), output);
+        try (Stream<Path> left = Files.list(scratch)) {
+            assertEquals(List.of(), left.toList());
+        }
+    }
+
+    @Test
+    void badPropertyPathIsReportedAndNothingElseTried() throws Exception {
+        Path missing = scratch.resolve("nowhere/libkiravel_gamepad.so");
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of(NativeLoader.LIBRARY_PROPERTY, missing.toString()), LoaderProbe.class);
+        assertTrue(output.startsWith("failed: "), output);
+        assertTrue(output.contains("system property kiravel.gamepad.library=" + missing + ": "), output);
+        assertTrue(output.contains("-Dkiravel.gamepad.library=/path/to/libkiravel_gamepad.so"), output);
+        assertFalse(output.contains("java.library.path") || output.contains("jar entry"), output);
+    }
+
+    @Test
+    void propertyWinsOverLibraryPathAndJar() throws Exception {
+        Path decoys = Files.createDirectory(scratch.resolve("decoys"));
+        Files.writeString(decoys.resolve(NativeLoader.FILE_NAME), "not a shared object");
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of(NativeLoader.LIBRARY_PROPERTY, ChildJvm.glibcLibrary().toString(),
+                        "java.library.path", decoys.toString()),
+                LoaderProbe.class);
+        assertEquals(String.join("\n", "loaded from " + ChildJvm.glibcLibrary(),
+                "mapped " + ChildJvm.glibcLibrary(), "start null", ""), output);
+    }
+
+    @Test
+    void libraryPathWinsOverJar() throws Exception {
+        Path dir = Files.createDirectory(scratch.resolve("lib"));
+        Files.copy(ChildJvm.glibcLibrary(), dir.resolve(NativeLoader.FILE_NAME));
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of("java.library.path", dir.toString()), LoaderProbe.class);
+        assertEquals(String.join("\n", "loaded from java.library.path",
+                "mapped " + dir.resolve(NativeLoader.FILE_NAME), "start null", ""), output);
+    }
+
+    static Stream<Arguments> libraryPaths() {
+        return Stream.of(Arguments.of("empty"), Arguments.of("holding the musl build"));
+    }
+
+    @ParameterizedTest(name = "java.library.path {0}")
+    @MethodSource("libraryPaths")
+    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label) throws Exception {
+        Path tmp = Files.createDirectory(scratch.resolve("tmp"));
+        Path lib = Files.createDirectory(scratch.resolve("lib"));
+        if (label.startsWith("holding")) {
+            // The other libc's build, which this JVM cannot load: the loader moves on to the jar.
+            String musl = System.getProperty("kiravel.test.muslLibrary", "");
+            assumeFalse(musl.isEmpty(), "the musl build is not part of this build");
+            Files.copy(Path.of(musl), lib.resolve(NativeLoader.FILE_NAME));
+        }
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
+                LoaderProbe.class);
+        Matcher loaded = Pattern.compile(
+                "loaded from (" + Pattern.quote(tmp.toString()) + "/kiravel-gamepad-[0-9]+/libkiravel_gamepad\\.so)\n"
+                + "mapped (\\S+) \\(deleted\\)\nstart null\n").matcher(output);
+        assertTrue(loaded.matches(), output);
+        // Unlinked as soon as it was mapped, so nothing is left for anyone once the JVM is gone.
+        assertEquals(loaded.group(1), loaded.group(2));
+        try (Stream<Path> left = Files.list(tmp)) {
+            assertEquals(List.of(), left.toList());
+        }
+    }
+
+    @Test
+    void entryMissingFromTheJarIsAnIoError() {
+        assertThrows(IOException.class, () -> NativeLoader.extract("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+    }
+}
