@@ -20,7 +20,7 @@ namespace {
 // well under SDL's cap of 65,535.
 constexpr int kPumps = 400;
 constexpr int kWarmup = 3;
-constexpr int kTrials = 21;
+constexpr int kTrials = 31;
 constexpr jsize kArrayInts = 4 * 1024;
 
 int flips;

@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 results="${KIRAVEL_BENCH_RESULTS:-$root/bench/RESULTS.md}"
-rss_runs=7
+rss_runs=9
 cd "$root"
 
 log="$root/build/bench-build.log"

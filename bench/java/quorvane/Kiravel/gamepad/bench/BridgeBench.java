@@ -29,7 +29,7 @@ public final class BridgeBench {
     private static final int BUTTONS = 26;
     private static final int AXES = 6;
     private static final int WARMUP = 5;
-    private static final int TRIALS = 21;
+    private static final int TRIALS = 31;
 
     /** Keeps results alive so the JIT cannot drop the loops that make them. */
     private static volatile long sink;
