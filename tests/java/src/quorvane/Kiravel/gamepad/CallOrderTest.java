@@ -100,7 +100,7 @@ class CallOrderTest {
         Set<Integer> reported = new HashSet<>();
         Set<Integer> unplugged = new HashSet<>();
         List<Integer> seen = new ArrayList<>(List.of(0, -1, 1));
-        for (int step = 0; step < 3000; step++) {
+        for (int step = 0; step < 20000; step++) {
             int op = random.nextInt(100);
             String what;
             String context;
