@@ -81,14 +81,14 @@ TEST_F(BridgeTest, NameIsNullForControllersTheBridgeDoesNotHold)
 {
     EXPECT_EQ(name(0), nullptr);
     EXPECT_EQ(name(0x7FFFFFF0), nullptr);
-    const SDL_JoystickID unpolled = attach_pad();
-    EXPECT_EQ(name(unpolled), nullptr) << "not yet reported as added";
+    const SDL_JoystickID pad = attach_pad();
+    EXPECT_EQ(name(pad), nullptr) << "not yet reported as added";
 
     poll_until_quiet();
-    ASSERT_NE(name(unpolled), nullptr);
-    ASSERT_TRUE(SDL_DetachVirtualJoystick(unpolled));
-    ASSERT_EQ(poll_until_quiet(), std::vector<Record>({removed(unpolled)}));
-    EXPECT_EQ(name(unpolled), nullptr);
+    ASSERT_NE(name(pad), nullptr);
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
+    ASSERT_EQ(poll_until_quiet(), std::vector<Record>({removed(pad)}));
+    EXPECT_EQ(name(pad), nullptr);
 }
 
 TEST_F(BridgeTest, NameIsNullForEveryIdAfterStop)

@@ -109,6 +109,21 @@ INSTANTIATE_TEST_SUITE_P(Values, PretendAxis,
                                            AxisCase{65535, -1}, AxisCase{-32769, 32767}, AxisCase{0x12345, 0x2345},
                                            AxisCase{-0x10001, -1}));
 
+// Virtual triggers rest at -32768; the gamepad layer rescales them to
+// 0..32767, so the bottom of the range reads 0.
+TEST_F(Pretend, TriggersArriveInSdlsGamepadRange)
+{
+    const SDL_JoystickID pad = plugged();
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767));
+    std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 32767);
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768));
+    values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 0);
+}
+
 TEST_F(Pretend, OutOfRangeInputsAreRefusedAndChangeNothing)
 {
     const SDL_JoystickID pad = plugged();
