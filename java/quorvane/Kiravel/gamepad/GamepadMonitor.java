@@ -166,25 +166,7 @@ public final class GamepadMonitor {
                 if (session != null) {
                     session.advance(now);
                 }
-                int count;
-                do {
-                    count = DesktopGamepads.poll(records);
-                    for (int r = 0; r < count; r++) {
-                        int at = r * DesktopGamepads.RECORD_INTS;
-                        int kind = records[at];
-                        int id = records[at + 1];
-                        String name = kind == DesktopGamepads.RECORD_ADDED ? DesktopGamepads.name(id) : null;
-                        state.apply(kind, id, records[at + 2], records[at + 3], name);
-                        if (session != null) {
-                            session.observe(kind, id, now);
-                        }
-                        if (events) {
-                            lines.append(EventLines.format(kind, id, records[at + 2], records[at + 3], name))
-                                    .append('\n');
-                        }
-                    }
-                } while (count == RECORDS_PER_POLL);
-
+                drain(records, state, session, events ? lines : null, now);
                 if (events) {
                     if (lines.length() > 0) {
                         out.print(lines);
@@ -230,6 +212,33 @@ public final class GamepadMonitor {
             return 1;
         }
         return 0;
+    }
+
+    /**
+     * Polls until SDL's queue is empty, applying every record to {@code state}, showing it to the
+     * pretend session, and, with {@code lines} given, appending its event line there. The name
+     * of a new controller is asked for at once, while the bridge surely still holds it.
+     */
+    private static void drain(int[] records, MonitorState state, PretendSession session,
+            StringBuilder lines, long now) {
+        int count;
+        do {
+            count = DesktopGamepads.poll(records);
+            for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
+                int kind = records[at];
+                int id = records[at + 1];
+                int first = records[at + 2];
+                int second = records[at + 3];
+                String name = kind == DesktopGamepads.RECORD_ADDED ? DesktopGamepads.name(id) : null;
+                state.apply(kind, id, first, second, name);
+                if (session != null) {
+                    session.observe(kind, id, now);
+                }
+                if (lines != null) {
+                    lines.append(EventLines.format(kind, id, first, second, name)).append('\n');
+                }
+            }
+        } while (count == RECORDS_PER_POLL);
     }
 
     private static List<String> frame(MonitorState state, PretendSession session, long now) {

@@ -83,7 +83,9 @@ final class LiveView {
         int[][] records = recent.toArray(new int[0][]);
         for (int i = records.length - 1; i >= 0; i--) {
             int[] r = records[i];
-            String text = " [" + r[0] + " " + Integer.toUnsignedString(r[1]) + " " + r[2] + " " + r[3] + "]";
+            // An added record's first word packs vendor and product: hex shows the two halves.
+            String first = r[0] == DesktopGamepads.RECORD_ADDED ? String.format("0x%08x", r[2]) : Integer.toString(r[2]);
+            String text = " [" + r[0] + " " + Integer.toUnsignedString(r[1]) + " " + first + " " + r[3] + "]";
             if (used + text.length() > WIDTH) {
                 break;
             }
