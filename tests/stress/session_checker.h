@@ -1,0 +1,35 @@
+// Runs operations against the real bridge and real SDL while keeping a model
+// of what the application must observe, and checks every record poll writes
+// and every name against it.
+//
+// The model knows which virtual gamepads are attached, the state each was set
+// to, which controller IDs the application has been told about and not yet
+// told are gone, and what each of those last reported for every button and
+// axis. SDL's own habits are part of it: a pad's state becomes events only
+// when SDL pumps (inside SDL_PollEvent), state set before the bridge opened a
+// pad is never reported as a change, trigger axes rest at -32768 and are
+// rescaled to 0..32767, the guide button's release may be held back, and a
+// pad attached while all 16 slots are taken may stay unreported.
+#ifndef KIRAVEL_TESTS_SESSION_CHECKER_H
+#define KIRAVEL_TESTS_SESSION_CHECKER_H
+
+#include <string>
+#include <vector>
+
+#include "operations.h"
+
+struct SessionResult {
+    bool ok = true;
+    size_t failed_at = 0;  // index of the operation that broke an invariant
+    std::string message;
+};
+
+// Runs ops from a stopped bridge and stops it again at the end, so that
+// sessions can be replayed one after another in the same process.
+SessionResult run_session(const std::vector<Operation> &ops);
+
+// Drops operations from a failing list while it still fails, in halving
+// chunks and then one by one: a cheap, usually short reproduction.
+std::vector<Operation> shrink_failure(std::vector<Operation> ops);
+
+#endif
