@@ -1,6 +1,6 @@
 # Thin entry points over CMake presets. Each installs the Debian packages it
 # needs first (as root), then builds out of tree under build/.
-.PHONY: all demo test bench build clean
+.PHONY: all demo test bench build soak fuzz-long clean
 
 all: build
 
@@ -14,11 +14,41 @@ demo: build
 	java -jar dist/kiravel-gamepad.jar --pretend
 
 # Every test: the full build with its C++, ELF, musl and JVM checks, then the
-# C++ suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# C++ suites, the model-based stress and the start/stop cycles under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of fuzzing
+# in the clang build.
 test:
 	bash scripts/install-deps.sh test
 	cmake --workflow --preset default
 	cmake --workflow --preset sanitize
+	cmake --workflow --preset fuzz
+
+# Long model-based stress under the sanitizers: SOAK_SEEDS sessions of
+# SOAK_OPS random operations (10 million by default). A failing seed is
+# printed with a shrunk operation list and saved under build/soak-failures
+# as a fuzz input, ready to join tests/fuzz/corpus.
+SOAK_FIRST_SEED ?= 1000000
+SOAK_SEEDS ?= 2000
+SOAK_OPS ?= 5000
+soak:
+	bash scripts/install-deps.sh test
+	cmake --preset sanitize
+	cmake --build --preset sanitize --target kiravel_stress
+	mkdir -p build/soak-failures
+	build/sanitize/tests/stress/kiravel_stress --first-seed $(SOAK_FIRST_SEED) \
+		--seeds $(SOAK_SEEDS) --ops $(SOAK_OPS) --save-dir build/soak-failures
+
+# libFuzzer for FUZZ_SECONDS (an hour by default).
+# New inputs collect in build/fuzz/tests/fuzz/corpus; a crash or broken
+# invariant is written there as crash-*, to be added to tests/fuzz/corpus.
+FUZZ_SECONDS ?= 3600
+fuzz-long:
+	bash scripts/install-deps.sh test
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target kiravel_fuzz
+	cd build/fuzz/tests/fuzz && ./kiravel_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
+		-timeout=20 -print_final_stats=1 \
+		-artifact_prefix=$(CURDIR)/build/fuzz/tests/fuzz/ corpus $(CURDIR)/tests/fuzz/corpus
 
 # Benchmarks of the bridge against bare SDL, built optimised in build/bench:
 # prints one table and writes it to bench/RESULTS.md.
