@@ -178,17 +178,17 @@ Operation random_operation(std::mt19937_64 &rng)
     // Weights per kind, in the order of Operation::Kind.
     static const int weights[Operation::KIND_COUNT] = {
         2,   // START
-        1,   // STOP
-        30,  // POLL
-        8,   // NAME
-        5,   // PRETEND_PLUG
-        14,  // PRETEND_BUTTON
-        14,  // PRETEND_AXIS
-        4,   // PRETEND_UNPLUG
-        6,   // EXTRA_ATTACH
-        5,   // EXTRA_DETACH
-        6,   // EXTRA_BUTTON
-        6,   // EXTRA_AXIS
+        1,   // STOP: rare enough that the 16 slots often fill up first
+        60,  // POLL
+        16,  // NAME
+        10,  // PRETEND_PLUG
+        28,  // PRETEND_BUTTON
+        28,  // PRETEND_AXIS
+        8,   // PRETEND_UNPLUG
+        14,  // EXTRA_ATTACH
+        10,  // EXTRA_DETACH
+        12,  // EXTRA_BUTTON
+        12,  // EXTRA_AXIS
     };
     int total = 0;
     for (int w : weights) {
