@@ -110,6 +110,7 @@ public:
         }
         expect(jni_.faults.empty(), "a JNI call a JVM would refuse: %s",
                jni_.faults.empty() ? "" : jni_.faults.front().c_str());
+        check_handles();
     }
 
     void finish()
@@ -132,6 +133,30 @@ private:
         result_.ok = false;
         result_.failed_at = index_;
         result_.message = text;
+    }
+
+    // The bridge's own handles agree with what it told the application:
+    // one slot per reported controller, and the pretend handle exactly while
+    // a pretend controller can be driven. A handle kept past SDL_Quit would
+    // point at memory a later SDL object may take.
+    void check_handles()
+    {
+        std::set<SDL_JoystickID> held;
+        for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
+            if (open_gamepads[slot]) {
+                const SDL_JoystickID id = SDL_GetGamepadID(open_gamepads[slot]);
+                expect(held.insert(id).second, "two slots hold controller %u", id);
+                expect(reported_.count(id) == 1, "a slot holds %u, which is not reported", id);
+            }
+        }
+        expect(held.size() == reported_.size(), "%zu slots held for %zu reported controllers", held.size(),
+               reported_.size());
+        if (pretend_ == 0) {
+            expect(pretend_joystick == nullptr, "a pretend handle is kept with no pretend controller plugged");
+        } else {
+            expect(pretend_joystick != nullptr && SDL_GetJoystickID(pretend_joystick) == pretend_,
+                   "the pretend handle is not controller %u's", pretend_);
+        }
     }
 
     void start()
