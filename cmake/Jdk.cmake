@@ -15,3 +15,36 @@ set(KIRAVEL_JNI_INCLUDE_DIRS "${KIRAVEL_JDK_HOME}/include" "${KIRAVEL_JDK_HOME}/
 if(NOT EXISTS "${KIRAVEL_JDK_HOME}/include/jni.h")
     message(FATAL_ERROR "No jni.h under ${KIRAVEL_JDK_HOME}: install openjdk-17-jdk-headless")
 endif()
+
+# The feature release (17, 25, ...) of the JDK at home, or 0 when it has no release file.
+function(kiravel_jdk_feature home out)
+    set(feature 0)
+    if(EXISTS "${home}/release")
+        file(STRINGS "${home}/release" version_line REGEX "^JAVA_VERSION=")
+        if(version_line MATCHES "\"([0-9]+)")
+            set(feature "${CMAKE_MATCH_1}")
+        endif()
+    endif()
+    set(${out} "${feature}" PARENT_SCOPE)
+endfunction()
+
+# The JVM tests run on the build's JDK and also on the newest JDK above it that
+# the machine has under /usr/lib/jvm, whose JNI checks and console rules differ.
+set(KIRAVEL_NEWER_JDK_HOME "" CACHE PATH
+    "A JDK newer than the build's to run the JVM tests under too (empty: the newest in /usr/lib/jvm)")
+set(KIRAVEL_NEWER_JDK "${KIRAVEL_NEWER_JDK_HOME}")
+if(NOT KIRAVEL_NEWER_JDK)
+    kiravel_jdk_feature("${KIRAVEL_JDK_HOME}" newest_feature)
+    if(newest_feature EQUAL 0)
+        set(newest_feature 17)
+    endif()
+    file(GLOB jdk_releases "/usr/lib/jvm/*/release")
+    foreach(release IN LISTS jdk_releases)
+        get_filename_component(home "${release}" DIRECTORY)
+        kiravel_jdk_feature("${home}" feature)
+        if(feature GREATER newest_feature AND EXISTS "${home}/bin/java")
+            set(newest_feature "${feature}")
+            set(KIRAVEL_NEWER_JDK "${home}")
+        endif()
+    endforeach()
+endif()
