@@ -102,8 +102,7 @@ final class NativeLoader {
         }
         String libc = GLIBC;
         try {
-            String maps = new String(Files.readAllBytes(Paths.get("/proc/self/maps")), StandardCharsets.UTF_8);
-            String seen = libcOfMaps(maps);
+            String seen = runningLibc();
             if (seen != null) {
                 libc = seen;
             }
