@@ -11,9 +11,8 @@ build_packages=(
 test_packages=(
     libgtest-dev junit5 clang libclang-rt-14-dev valgrind tmux
 )
-bench_packages=(
-    libbenchmark-dev
-)
+# The benchmarks use a harness of their own and the build's tools.
+bench_packages=()
 
 packages=("${build_packages[@]}")
 case "${1:-build}" in
