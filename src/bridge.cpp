@@ -57,10 +57,15 @@ JNIEXPORT void JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_stop(JNIEnv
     SDL_Quit();
 }
 
+static bool slot_holds(int slot, SDL_JoystickID id)
+{
+    return open_gamepads[slot] && SDL_GetGamepadID(open_gamepads[slot]) == id;
+}
+
 static bool is_open(SDL_JoystickID id)
 {
     for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
-        if (open_gamepads[slot] && SDL_GetGamepadID(open_gamepads[slot]) == id) {
+        if (slot_holds(slot, id)) {
             return true;
         }
     }
@@ -103,7 +108,7 @@ static void close_removed_gamepad(SDL_JoystickID id)
 {
     /* Every match is closed, not only the first. */
     for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
-        if (open_gamepads[slot] && SDL_GetGamepadID(open_gamepads[slot]) == id) {
+        if (slot_holds(slot, id)) {
             SDL_CloseGamepad(open_gamepads[slot]);
             open_gamepads[slot] = NULL;
         }

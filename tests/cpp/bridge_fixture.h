@@ -16,6 +16,7 @@
 #include "bridge_state.h"
 #include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
 #include "recording_jni_env.h"
+#include "virtual_gamepad.h"
 
 struct Record {
     jint kind;
@@ -119,15 +120,7 @@ protected:
     SDL_JoystickID attach_pad(Uint16 vendor = TEST_VENDOR, Uint16 product = TEST_PRODUCT,
                               const char *pad_name = "Test pad")
     {
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.vendor_id = vendor;
-        desc.product_id = product;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = pad_name;
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        const SDL_JoystickID id = attach_virtual_gamepad(vendor, product, pad_name);
         EXPECT_NE(id, 0u) << SDL_GetError();
         return id;
     }

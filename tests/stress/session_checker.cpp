@@ -13,6 +13,7 @@
 #include "bridge_state.h"
 #include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
 #include "recording_jni_env.h"
+#include "virtual_gamepad.h"
 
 namespace {
 
@@ -521,15 +522,9 @@ private:
             return;
         }
         const char *name = EXTRA_NAMES[static_cast<size_t>(op.c) % EXTRA_NAME_COUNT];
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.vendor_id = static_cast<Uint16>(op.a);
-        desc.product_id = static_cast<Uint16>(op.b);
-        desc.naxes = AXES;
-        desc.nbuttons = BUTTONS;
-        desc.name = name;
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        const Uint16 vendor = static_cast<Uint16>(op.a);
+        const Uint16 product = static_cast<Uint16>(op.b);
+        const SDL_JoystickID id = attach_virtual_gamepad(vendor, product, name);
         expect(id != 0, "SDL_AttachVirtualJoystick failed: %s", SDL_GetError());
         if (id == 0) {
             return;
@@ -538,8 +533,8 @@ private:
         d.extra = true;
         d.handle = SDL_OpenJoystick(id);
         expect(d.handle != nullptr, "SDL_OpenJoystick(%u) failed: %s", id, SDL_GetError());
-        d.vendor = desc.vendor_id;
-        d.product = desc.product_id;
+        d.vendor = vendor;
+        d.product = product;
         d.gamepad = SDL_IsGamepad(id);
         set_trigger_rest(d);
         d.attached_at = index_;
