@@ -7,6 +7,7 @@
 #include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
 
 #include "bridge_state.h"
+#include "device_discovery.h"
 #include "error_text.h"
 
 /* Only for SDL_SetMainReady: the JVM owns main. */
@@ -36,6 +37,7 @@ JNIEXPORT jstring JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_start(JN
     SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    choose_device_discovery(UDEV_CONTROL_PATH);
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_GAMEPAD)) {
         return NULL;

@@ -116,6 +116,22 @@ TEST_F(BridgeTest, RepeatedAnnouncementIsNotReportedAgain)
     EXPECT_EQ(open_slots_holding(pad), 0);
 }
 
+// A mapping may claim another type; the added record carries the type SDL
+// derives from the device itself.
+TEST_F(BridgeTest, AddedRecordCarriesTheRealTypeNotTheMappedOne)
+{
+    const SDL_JoystickID pad = attach_pad(0x045e, 0x028e, "Test pad");
+    char guid[33];
+    SDL_GUIDToString(SDL_GetJoystickGUIDForID(pad), guid, sizeof(guid));
+    const std::string mapping = std::string(guid) + ",Test pad,a:b0,b:b1,leftx:a0,lefty:a1,type:ps5";
+    ASSERT_GE(SDL_AddGamepadMapping(mapping.c_str()), 0) << SDL_GetError();
+
+    EXPECT_EQ(only(poll_until_quiet(), RECORD_ADDED, pad),
+              std::vector<Record>({added(pad, 0x045e, 0x028e, SDL_GAMEPAD_TYPE_XBOX360)}));
+    EXPECT_EQ(SDL_GetGamepadType(SDL_GetGamepadFromID(pad)), SDL_GAMEPAD_TYPE_PS5)
+        << "the mapping's type should be what SDL_GetGamepadType reports";
+}
+
 struct VendorProduct {
     Uint16 vendor;
     Uint16 product;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 #include "bridge_fixture.h"
+#include "device_discovery.h"
 #include "sdl_init_seam.h"
 
 namespace {
@@ -15,6 +19,7 @@ protected:
         sdl_init_seam_reset();
         GamepadFixture::TearDown();
         SDL_unsetenv_unsafe(SDL_HINT_JOYSTICK_THREAD);
+        SDL_unsetenv_unsafe(SDL_HINT_NO_SIGNAL_HANDLERS);
     }
 
     void expect_every_slot_empty()
@@ -33,6 +38,8 @@ TEST_F(StartStop, StartSetsTheHintsAndStopShutsSdlDown)
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "1");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_MFI), "0");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS), "1");
+    const bool udev_daemon = access(UDEV_CONTROL_PATH, F_OK) == 0;
+    EXPECT_STREQ(SDL_GetHint("SDL_JOYSTICK_DISABLE_UDEV"), udev_daemon ? nullptr : "1");
     stop();
     EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_TRUE(jni.calls.empty());
@@ -47,6 +54,32 @@ TEST_F(StartStop, EnvironmentVariableOutranksTheHint)
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "0");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS), "1") << "a refused hint must not stop the later ones";
     EXPECT_TRUE(jni.calls.empty());
+}
+
+bool has_default_action(int signal_number)
+{
+    struct sigaction action;
+    EXPECT_EQ(sigaction(signal_number, nullptr, &action), 0);
+    return action.sa_handler == SIG_DFL;
+}
+
+// SDL reads the hint inside SDL_Init, so only what it installed then tells
+// whether the hint came in time. The second case shows that the check sees
+// SDL's handlers when SDL is allowed to install them.
+TEST_F(StartStop, StartLeavesInterruptAndTerminateToTheJvm)
+{
+    ASSERT_TRUE(has_default_action(SIGINT));
+    ASSERT_TRUE(has_default_action(SIGTERM));
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_TRUE(has_default_action(SIGINT)) << "SDL installed a SIGINT handler";
+    EXPECT_TRUE(has_default_action(SIGTERM)) << "SDL installed a SIGTERM handler";
+    stop();
+
+    ASSERT_EQ(SDL_setenv_unsafe(SDL_HINT_NO_SIGNAL_HANDLERS, "0", 1), 0);
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_FALSE(has_default_action(SIGINT)) << "with the hint overridden SDL should have installed its own";
+    stop();
+    EXPECT_TRUE(has_default_action(SIGINT)) << "SDL_Quit restores the default";
 }
 
 TEST_F(StartStop, StopWithoutStartOnlyShutsSdlDown)
