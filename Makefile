@@ -13,13 +13,15 @@ build:
 demo: build
 	java -jar dist/kiravel-gamepad.jar --pretend
 
-# Every test: the full build with its C++, ELF, musl and JVM checks, then the
-# C++ suites, the model-based stress and the start/stop cycles under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of fuzzing
-# in the clang build.
+# Every test: the full build with its C++, ELF, musl and JVM checks, the
+# device lab's scenarios (one QEMU guest each, as many at once as there are
+# cores), then the C++ suites, the model-based stress and the start/stop
+# cycles under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute
+# of fuzzing in the clang build.
 test:
 	bash scripts/install-deps.sh test
 	cmake --workflow --preset default
+	ctest --preset lab --parallel $$(nproc)
 	cmake --workflow --preset sanitize
 	cmake --workflow --preset fuzz
 

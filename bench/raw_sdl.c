@@ -10,6 +10,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "device_discovery.h"
+
 #define EXPORT __attribute__((visibility("default")))
 
 static SDL_Joystick *joystick;
@@ -58,6 +60,8 @@ static void flip_inputs(void)
 EXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_bench_RawSdl_init(JNIEnv *env, jclass cls)
 {
     (void)env; (void)cls;
+    /* The same device discovery as the bridge, so that both pump alike. */
+    choose_device_discovery(UDEV_CONTROL_PATH);
     return SDL_Init(SDL_INIT_GAMEPAD) ? JNI_TRUE : JNI_FALSE;
 }
 

@@ -62,6 +62,10 @@ for libc in $LIBCS; do
     done
 done
 
+echo "bench: the latency from a device to a record, in the lab's guest (a few minutes)..." >&2
+JAVA="$JAVA" JAR="$JAR" LAB_CLASSES="$LAB_CLASSES" LAB_DEVICES="$LAB_DEVICES" LAB_SDL="$LAB_SDL" \
+    bash "$root/bench/lab_latency.sh" >>"$rows"
+
 cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 {
     echo "# Benchmark results"

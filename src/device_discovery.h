@@ -11,6 +11,12 @@
  * (with normal priority, so that an environment variable of the same name
  * still wins) to watch /dev/input and /dev/hidraw* with inotify instead.
  * Where a daemon runs it changes nothing. */
+#ifdef __cplusplus
+extern "C" {
+#endif
 void choose_device_discovery(const char *udev_control_path);
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -23,5 +23,6 @@ else
     echo "lab-job: no udev daemon"
 fi
 
-sh /run/lab/command.sh > /run/lab/result.txt 2>&1
+# command.sh is quoted by bash's printf %q.
+bash /run/lab/command.sh > /run/lab/result.txt 2>&1
 echo "lab-job: the command exited with $?"
