@@ -38,7 +38,7 @@ fi
 for artifact in "${artifacts[@]}"; do
     [ -f "$artifact" ] || die "no $artifact: run make build or make test first"
 done
-[ -z "$(git status --porcelain)" ] || die "the checkout has uncommitted changes; the second build is of HEAD, so commit first"
+[ -z "$(git status --porcelain --untracked-files=no)" ] || die "the checkout has uncommitted changes; the second build is of HEAD, so commit first"
 [ -z "${SDL_TARBALL:-}" ] || SDL_TARBALL=$(realpath "$SDL_TARBALL")
 
 work=$(mktemp -d /var/tmp/kiravel-rebuild.XXXXXX)
