@@ -1,12 +1,18 @@
 # Thin entry points over CMake presets. Each installs the Debian packages it
 # needs first (as root), then builds out of tree under build/.
-.PHONY: all demo test bench build soak fuzz-long clean
+.PHONY: all demo test test-sdl check-rebuild bench build soak fuzz-long clean
 
 all: build
 
+# The SDL source: empty for Debian's 3.2.10 (fetched with apt), or a source
+# tarball that cmake/sdl-sources.txt pins, e.g. SDL_TARBALL=SDL3-3.4.14.tar.xz.
+SDL_TARBALL ?=
+sdl_tarball_option = -DKIRAVEL_SDL_TARBALL=$(if $(SDL_TARBALL),$(abspath $(SDL_TARBALL)))
+
+# The two artifacts and the jar in dist/; no test framework is needed.
 build:
 	bash scripts/install-deps.sh build
-	cmake --preset default
+	cmake --preset default $(sdl_tarball_option)
 	cmake --build --preset default
 
 # Builds everything and runs the monitor with the pretend controller.
@@ -20,10 +26,25 @@ demo: build
 # of fuzzing in the clang build.
 test:
 	bash scripts/install-deps.sh test
-	cmake --workflow --preset default
+	cmake --workflow --preset test
 	ctest --preset lab --parallel $$(nproc)
 	cmake --workflow --preset sanitize
 	cmake --workflow --preset fuzz
+
+# Both artifacts and the C++, ELF, musl and JVM suites against the SDL source
+# that SDL_TARBALL names, in build/sdl-tarball.
+test-sdl:
+	@test -n "$(SDL_TARBALL)" || { echo "make test-sdl needs SDL_TARBALL=<a pinned SDL source tarball>" >&2; exit 2; }
+	bash scripts/install-deps.sh test
+	cmake --preset sdl-tarball $(sdl_tarball_option)
+	cmake --build --preset sdl-tarball
+	ctest --preset sdl-tarball
+
+# Builds the committed HEAD again from a fresh clone in another directory, with
+# the test-only packages hidden, and compares its artifacts with dist/ byte for
+# byte (run after make build or make test on a clean checkout).
+check-rebuild:
+	bash scripts/check-rebuild.sh
 
 # Long model-based stress under the sanitizers: SOAK_SEEDS sessions of
 # SOAK_OPS random operations (10 million by default). A failing seed is

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Fetches SDL 3's source from Debian's archive with apt alone and unpacks it.
 #
-# The archive location and signing key are read from this machine's own Debian
-# entry; a private deb-src entry for the suite that carries SDL 3 is written
-# next to private apt state, so the system's apt configuration is never touched.
-# apt verifies every file against the suite's signed index; the tarball's
-# SHA-256 is checked once more against the value pinned here.
+# The archive is the one this machine's apt uses; a private deb-src entry for
+# the suite that carries SDL 3 is written next to private apt state, so the
+# system's apt configuration is never touched. apt verifies every file against
+# the suite's signed index; the tarball's SHA-256 is checked once more against
+# the one cmake/sdl-sources.txt pins.
 #
 # Usage: fetch-sdl.sh DEST_DIR      (unpacks to DEST_DIR/SDL3-<version>)
 set -euo pipefail
@@ -14,10 +14,12 @@ SDL_SUITE=trixie
 SDL_SOURCE_PACKAGE=libsdl3
 SDL_DEBIAN_VERSION=3.2.10+ds-1
 SDL_UPSTREAM_VERSION=3.2.10
-SDL_ORIG_TARBALL=libsdl3_3.2.10+ds.orig.tar.xz
-SDL_ORIG_SHA256=dede2b1f08d2a7c6c5ec558258de75c846c5e3ea5e5687f8b2f9d896c8467335
 
 die() { echo "fetch-sdl: error: $*" >&2; exit 1; }
+
+pins="$(dirname "$0")/../cmake/sdl-sources.txt"
+read -r _ SDL_ORIG_SHA256 SDL_ORIG_TARBALL < <(grep "^$SDL_UPSTREAM_VERSION " "$pins") ||
+    die "$pins pins no SDL $SDL_UPSTREAM_VERSION"
 
 dest=${1:?usage: fetch-sdl.sh DEST_DIR}
 mkdir -p "$dest"
@@ -28,56 +30,16 @@ if [ -f "$tree/CMakeLists.txt" ]; then
     exit 0
 fi
 
-apt_dir=/etc/apt
-# The machine's main Debian entry: URIs and Signed-By of the first deb822
-# stanza that serves the regular (non-security) suites.
-find_deb822_entry() {
-    local file=$1
-    awk '
-        function flush() {
-            if (types ~ /(^| )deb( |$)/ && suites !~ /-security/ && uris != "" && !done) {
-                print uris; print signed; done = 1
-            }
-            types = ""; suites = ""; uris = ""; signed = ""
-        }
-        /^[ \t]*$/ { flush(); next }
-        /^#/ { next }
-        /^Types:/ { sub(/^Types:[ \t]*/, ""); types = $0 }
-        /^Suites:/ { sub(/^Suites:[ \t]*/, ""); suites = $0 }
-        /^URIs:/ { sub(/^URIs:[ \t]*/, ""); uris = $0 }
-        /^Signed-By:/ { sub(/^Signed-By:[ \t]*/, ""); signed = $0 }
-        END { flush() }
-    ' "$file"
-}
-# A classic one-line entry: deb [options] URI suite components...
-find_one_line_entry() {
-    local file=$1
-    awk '
-        /^[ \t]*deb[ \t]/ && $0 !~ /-security/ && !done {
-            signed = ""
-            line = $0
-            if (match(line, /\[[^]]*\]/)) {
-                opts = substr(line, RSTART + 1, RLENGTH - 2)
-                line = substr(line, 1, RSTART - 1) substr(line, RSTART + RLENGTH)
-                n = split(opts, o, /[ \t]+/)
-                for (i = 1; i <= n; i++) if (o[i] ~ /^signed-by=/) { sub(/^signed-by=/, "", o[i]); signed = o[i] }
-            }
-            split(line, f, /[ \t]+/)
-            if (f[3] ~ /debian/ || f[2] ~ /debian/) { print f[2]; print signed; done = 1 }
-        }
-    ' "$file"
-}
-
-uris=""; signed=""
-if [ -f "$apt_dir/sources.list.d/debian.sources" ]; then
-    { read -r uris; read -r signed; } < <(find_deb822_entry "$apt_dir/sources.list.d/debian.sources") || true
-fi
-if [ -z "$uris" ] && [ -f "$apt_dir/sources.list" ]; then
-    { read -r uris; read -r signed; } < <(find_one_line_entry "$apt_dir/sources.list") || true
-fi
-[ -n "$uris" ] || die "no Debian archive entry found in $apt_dir/sources.list.d/debian.sources or $apt_dir/sources.list"
-[ -n "$signed" ] || signed=/usr/share/keyrings/debian-archive-keyring.gpg
-[ -r "$signed" ] || die "the archive key $signed named by the Debian entry is not readable"
+# The Debian archive this machine installs from, as apt itself reports it:
+# the site of the index of the machine's own suite. Debian signs every suite
+# with the keys in debian-archive-keyring.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$codename" ] || die "/etc/os-release names no Debian suite (VERSION_CODENAME)"
+uris=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' |
+    sed -n "s|^$codename ||p" | head -n 1)
+[ -n "$uris" ] || die "apt lists no archive for '$codename' (see /etc/apt/sources.list*)"
+signed=/usr/share/keyrings/debian-archive-keyring.gpg
+[ -r "$signed" ] || die "Debian's archive key $signed is not readable (package debian-archive-keyring)"
 
 state="$dest/apt-state"
 rm -rf "$state"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs what the build and the tests need. Where apt is (Debian and its
+# kin) it installs the Debian packages that are missing, as root; elsewhere it
+# checks that the commands are on the PATH and names the missing ones (the
+# libraries and headers are then looked for by CMake's configure step).
+#
 # Usage: install-deps.sh [build|test|bench]   (each includes the ones before it)
+#        install-deps.sh --list <build|test|bench>   (that group's own packages)
 set -euo pipefail
 
 build_packages=(
@@ -8,6 +13,7 @@ build_packages=(
     musl musl-dev musl-tools linux-libc-dev libudev-dev
     openjdk-17-jdk-headless
 )
+# Only make test needs these; building and the demo must not.
 test_packages=(
     libgtest-dev junit5 clang libclang-rt-14-dev valgrind tmux
 )
@@ -19,14 +25,51 @@ lab_packages=(qemu-system-x86 busybox-static cpio kmod udev)
 # lab for the latency from a device to a record.
 bench_packages=()
 
+# The commands each group runs, for machines without apt.
+build_commands=(cmake ninja cc c++ make readelf xz musl-gcc java javac jar)
+test_commands=(clang clang++ valgrind tmux)
+bench_commands=()
+
+if [ "${1:-}" = --list ]; then
+    case "${2:-}" in
+        build) printf '%s\n' "${build_packages[@]}" ;;
+        test) printf '%s\n' "${test_packages[@]}" ;;
+        bench) [ ${#bench_packages[@]} -eq 0 ] || printf '%s\n' "${bench_packages[@]}" ;;
+        *) echo "usage: install-deps.sh --list <build|test|bench>" >&2; exit 2 ;;
+    esac
+    exit 0
+fi
+
 packages=("${build_packages[@]}")
 optional=()
+commands=("${build_commands[@]}")
 case "${1:-build}" in
     build) ;;
-    test) packages+=("${test_packages[@]}"); optional=("${lab_packages[@]}") ;;
-    bench) packages+=("${test_packages[@]}" "${bench_packages[@]}"); optional=("${lab_packages[@]}") ;;
+    test)
+        packages+=("${test_packages[@]}"); commands+=("${test_commands[@]}")
+        optional=("${lab_packages[@]}")
+        ;;
+    bench)
+        packages+=("${test_packages[@]}" "${bench_packages[@]}")
+        commands+=("${test_commands[@]}" "${bench_commands[@]}")
+        optional=("${lab_packages[@]}")
+        ;;
     *) echo "usage: install-deps.sh [build|test|bench]" >&2; exit 2 ;;
 esac
+
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+    missing=()
+    for command in "${commands[@]}"; do
+        command -v "$command" >/dev/null || missing+=("$command")
+    done
+    if [ ${#missing[@]} -ne 0 ]; then
+        echo "install-deps: no apt here, and these commands are missing: ${missing[*]}" >&2
+        echo "install-deps: (Debian's packages for them: ${packages[*]})" >&2
+        exit 1
+    fi
+    echo "install-deps: no apt here; the commands for '${1:-build}' are all on the PATH"
+    exit 0
+fi
 
 # The packages of the list given that are not installed yet.
 missing_of() {

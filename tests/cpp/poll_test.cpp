@@ -101,8 +101,9 @@ TEST_F(BridgeTest, QueueOfOtherEventsIsDrainedWithoutRecords)
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST), 0);
 }
 
-// SDL announces a virtual pad twice (before and after its joystick-added
-// event); the second announcement must neither report nor open it again.
+// SDL 3.2 announces a virtual pad twice (before and after its joystick-added
+// event), SDL 3.4 once. The test announces it once more itself, so that with
+// either version a repeated announcement must neither report nor open it again.
 TEST_F(BridgeTest, RepeatedAnnouncementIsNotReportedAgain)
 {
     const SDL_JoystickID pad = attach_pad();
@@ -226,11 +227,14 @@ TEST_F(BridgeTest, SeventeenthPadIsNotReportedButItsRemovalIs)
     for (int i = 0; i < MAX_OPEN_GAMEPADS; i++) {
         pads.push_back(attach_pad());
         expected.push_back(standard_pad(pads.back()));
+        // SDL 3.2 announces each pad twice, SDL 3.4 once: a repeat of each,
+        // queued after SDL's own, means that with either version a table
+        // holding duplicates would run out after eight.
+        SDL_PumpEvents();
+        push_gamepad_event(SDL_EVENT_GAMEPAD_ADDED, pads.back());
     }
     const SDL_JoystickID extra = attach_pad();
     EXPECT_EQ(only(poll_until_quiet(), RECORD_ADDED, extra), std::vector<Record>());
-    // Each pad is announced twice, so a table holding duplicates would have
-    // run out after eight.
     for (SDL_JoystickID pad : pads) {
         EXPECT_EQ(open_slots_holding(pad), 1) << "pad " << pad;
     }

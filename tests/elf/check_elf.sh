@@ -87,6 +87,12 @@ check_note() {
 }
 check_note events-udev recommended libudev.so.1
 check_note storage-steam suggested libsteam_api.so
+# Each feature once: SDL 3.4 adds notes of its own unless it is built with
+# SDL_DLOPEN_NOTES=OFF, and the library's notes are the ones that count.
+features=$(grep -o '"feature":"[^"]*"' <<<"$notes" | LC_ALL=C sort)
+if [ "$features" != "$(printf '"feature":"%s"\n' events-udev storage-steam)" ]; then
+    fail "dlopen note features are '$(echo $features)', expected events-udev and storage-steam once each"
+fi
 
 if [ "$failures" -ne 0 ]; then
     exit 1

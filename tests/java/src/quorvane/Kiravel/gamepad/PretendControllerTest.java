@@ -92,6 +92,17 @@ class PretendControllerTest {
         assertEquals(Integer.decode(expectedVendor) >= 0x8000, word < 0, "sign of " + Integer.toHexString(word));
     }
 
+    /** SDL 3.4 gave GameCube controllers a type of their own, 11; SDL 3.2 reports them as standard. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({"gamecube adapter, 0x0337", "switch 2 gamecube, 0x2073"})
+    void gameCubeControllerGetsTheTypeOfTheSdlLinkedIn(String label, String product) {
+        String sdl = System.getProperty("kiravel.test.sdlVersion");
+        assertTrue(sdl != null && sdl.matches("3\\.[0-9]+\\.[0-9]+"), "kiravel.test.sdlVersion is " + sdl);
+        int type = Integer.parseInt(sdl.split("\\.")[1]) >= 4 ? 11 : 1;
+        int id = DesktopGamepads.pretendPlug(0x057e, Integer.decode(product));
+        assertEquals(List.of(added(id, 0x057e, Integer.decode(product), type)), Records.poll(4 * 64));
+    }
+
     @ParameterizedTest(name = "{0} arrives as {1}")
     @CsvSource({"-32768, -32768", "32767, 32767", "32768, -32768", "70000, 4464", "-40000, 25536",
         "-1, -1", "65536, 0"})
