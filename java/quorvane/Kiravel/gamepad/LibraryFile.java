@@ -29,6 +29,8 @@ final class LibraryFile {
             .map(method -> "Java_quorvane_Kiravel_gamepad_DesktopGamepads_" + method).toList();
 
     private static final int ELF_HEADER_SIZE = 64;
+    /** Far above the library's few MiB: a larger file is not worth reading to find out. */
+    private static final long MAX_SIZE = 64L << 20;
     private static final int ELFCLASS64 = 2;
     private static final int ELFDATA2LSB = 1;
     private static final int ET_DYN = 3;
@@ -60,7 +62,15 @@ final class LibraryFile {
         }
         ByteBuffer elf;
         try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
-            elf = channel.map(FileChannel.MapMode.READ_ONLY, 0, channel.size()).order(ByteOrder.LITTLE_ENDIAN);
+            if (channel.size() > MAX_SIZE) {
+                return "a file of " + channel.size() + " bytes, far too large to be the library";
+            }
+            // Read, not mapped: a mapping would stay in the process until the buffer is collected.
+            elf = ByteBuffer.allocate((int) channel.size()).order(ByteOrder.LITTLE_ENDIAN);
+            while (elf.hasRemaining() && channel.read(elf) >= 0) {
+                // reads until the buffer is full
+            }
+            elf.flip();
         } catch (IOException e) {
             return "cannot be read: " + e.getMessage();
         }
