@@ -5,12 +5,24 @@ package quorvane.Kiravel.gamepad;
  *
  * <p>Call {@link #start()} once, then {@link #poll(int[])} every frame with an array of your own;
  * each reported event fills four ints of it: kind, controller ID and two data words. Call
- * {@link #stop()} at the end. Every method must be called from one thread at a time.
+ * {@link #stop()} at the end. {@link GamepadState} keeps what the records say about each
+ * connected controller; {@link GamepadButton}, {@link GamepadAxis} and {@link GamepadType} name
+ * the numbers in them.
  *
- * <p>The native library is loaded when this class is first used (see {@link #load()}). JDK 24
- * and later print a warning when a library loads unless the application runs with
- * {@code --enable-native-access=ALL-UNNAMED} (or {@code --enable-native-access=<module>} when
- * this jar is on the module path); JDK 17 to 23 accept the option as well.
+ * <p><b>Threads.</b> The native methods are {@code synchronized} on this class, so calls from
+ * several threads are made one at a time and cannot corrupt the bridge; the order in which
+ * threads get their turn is theirs to arrange. A game normally makes every call from its loop.
+ *
+ * <p><b>Loading.</b> The native library is loaded when this class is initialised (see
+ * {@link #load()}). If that fails, the class still works without it: the constants and
+ * {@link #vendorOf(int)} and {@link #productOf(int)} need no native, every later {@link #load()}
+ * throws an {@link UnsatisfiedLinkError} with the reason of the failure, and each native method
+ * throws the JVM's {@link UnsatisfiedLinkError} naming that method.
+ *
+ * <p>JDK 24 and later print a warning when a library loads unless native access is enabled for
+ * the module that loads it: {@code --enable-native-access=ALL-UNNAMED} with this jar on the class
+ * path, {@code --enable-native-access=quorvane.Kiravel.gamepad} with it on the module path.
+ * JDK 17 to 23 accept the option as well.
  */
 public final class DesktopGamepads {
     /** A controller was connected and opened: data words are the vendor/product word and the type. */
@@ -26,59 +38,115 @@ public final class DesktopGamepads {
     public static final int RECORD_INTS = 4;
 
     static {
-        load();
+        NativeLoader.loadQuietly();
     }
 
     private DesktopGamepads() {
     }
 
     /**
-     * Loads the native library unless it is loaded already; the class calls it on first use,
-     * so an explicit call only moves the moment, for instance to report failure early.
+     * Makes sure the native library is loaded, and says why not when it cannot be. The class
+     * tries once when it is initialised; calling this first, at startup, reports a failure
+     * there instead of at the first native call.
      *
-     * <p>Tried in order: the file named by the system property {@code kiravel.gamepad.library},
-     * loaded as is (when set, nothing else is tried); {@code libkiravel_gamepad.so} on
-     * {@code java.library.path}; the native for this machine's C library (glibc or musl, told
-     * from the loader the running JVM has mapped) unpacked from this jar into a new private
-     * temporary directory, which is deleted again once the library is loaded.
+     * <p>Tried in order: the file named by the system property {@code kiravel.gamepad.library}
+     * (when set, nothing else is tried); {@code libkiravel_gamepad.so} in the first directory of
+     * {@code java.library.path} that has one; the native for this machine's C library (glibc or
+     * musl, told from the loader the running JVM has mapped) unpacked from this jar into a new
+     * private temporary directory, which is deleted again once the library is loaded. Each file
+     * is checked before it is loaded: a regular file, a 64-bit x86 ELF shared object, built for
+     * the C library this JVM runs on, exporting the eight entry points. Only one class loader
+     * in a process may load the library.
      *
-     * @throws UnsatisfiedLinkError listing every place tried and why it failed
+     * @throws UnsatisfiedLinkError listing every place tried and why it failed; after a failure
+     *     every call throws one with the same reason
      */
     public static void load() {
         NativeLoader.load();
     }
 
-    /** The USB vendor ID in the first data word of an added record. */
+    /**
+     * The USB vendor ID in the first data word of an added record.
+     *
+     * @param vendorProductWord the first data word of a {@link #RECORD_ADDED} record
+     * @return the vendor, 0 to 0xFFFF
+     */
     public static int vendorOf(int vendorProductWord) {
         return vendorProductWord >>> 16;
     }
 
-    /** The USB product ID in the first data word of an added record. */
+    /**
+     * The USB product ID in the first data word of an added record.
+     *
+     * @param vendorProductWord the first data word of a {@link #RECORD_ADDED} record
+     * @return the product, 0 to 0xFFFF
+     */
     public static int productOf(int vendorProductWord) {
         return vendorProductWord & 0xFFFF;
     }
 
-    /** Brings SDL's gamepad support up; null on success, SDL's error text otherwise. */
-    public static native String start();
+    /**
+     * Brings SDL's gamepad support up. Controllers already connected then arrive as added
+     * records in the next polls, like those plugged in later.
+     *
+     * @return null on success, otherwise SDL's error text (possibly empty)
+     */
+    public static synchronized native String start();
 
     /** Closes every controller and shuts SDL down; {@link #start()} may be called again. */
-    public static native void stop();
+    public static synchronized native void stop();
 
-    /** Drains pending events into {@code out}, four ints per record; returns the records written. */
-    public static native int poll(int[] out);
+    /**
+     * Drains pending events into {@code out}, four ints per record, without allocating. Events
+     * that do not fit stay queued for the next call; an array shorter than four ints takes none.
+     *
+     * @param out the application's array, never null; ints past the records written are left alone
+     * @return the number of records written, at most {@code out.length / 4}
+     */
+    public static synchronized native int poll(int[] out);
 
-    /** The printable ASCII name of a controller reported as added, or null once it is gone. */
-    public static native String name(int id);
+    /**
+     * The name of a controller reported as added, as printable ASCII (other bytes become spaces,
+     * at most 127 characters).
+     *
+     * @param id a controller ID from an added record
+     * @return the name, or null once the controller's removed record has been returned
+     */
+    public static synchronized native String name(int id);
 
-    /** Plugs in a virtual gamepad; returns its controller ID, or 0 when SDL refused. */
-    public static native int pretendPlug(int vendor, int product);
+    /**
+     * Plugs in a virtual gamepad with all 26 buttons and 6 axes; its added record follows in
+     * {@link #poll(int[])}. A second plug leaves the first one connected, no longer driven, until
+     * {@link #stop()}.
+     *
+     * @param vendor the USB vendor ID it reports (low 16 bits used)
+     * @param product the USB product ID it reports (low 16 bits used)
+     * @return its controller ID, or 0 when SDL refused (for instance before {@link #start()})
+     */
+    public static synchronized native int pretendPlug(int vendor, int product);
 
-    /** Presses or releases button 0 to 25 of the virtual gamepad; false when SDL refused. */
-    public static native boolean pretendButton(int button, boolean down);
+    /**
+     * Presses or releases a button of the virtual gamepad. A press and its release between two
+     * polls cancel out: SDL reports neither.
+     *
+     * @param button a {@link GamepadButton} number, 0 to 25
+     * @param down true to press, false to release
+     * @return false when SDL refused (nothing plugged, or the number out of range)
+     */
+    public static synchronized native boolean pretendButton(int button, boolean down);
 
-    /** Moves axis 0 to 5 of the virtual gamepad to a signed 16-bit position; false when SDL refused. */
-    public static native boolean pretendAxis(int axis, int value);
+    /**
+     * Moves an axis of the virtual gamepad, in raw joystick values: a stick from -32768 to
+     * 32767, and a trigger the same way, from -32768 (released, reported as 0) to 32767 (fully
+     * pulled); 0 on a trigger reports about 16383. The first move after a plug reports every
+     * axis, twice each.
+     *
+     * @param axis a {@link GamepadAxis} number, 0 to 5
+     * @param value the position; only its low 16 bits are used, as a signed number
+     * @return false when SDL refused (nothing plugged, or the number out of range)
+     */
+    public static synchronized native boolean pretendAxis(int axis, int value);
 
-    /** Unplugs the virtual gamepad plugged in last, if any. */
-    public static native void pretendUnplug();
+    /** Unplugs the virtual gamepad plugged in last, if any; its removed record follows. */
+    public static synchronized native void pretendUnplug();
 }

@@ -1,10 +1,13 @@
 package quorvane.Kiravel.gamepad;
 
+import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.AccessDeniedException;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardOpenOption;
@@ -17,21 +20,33 @@ import java.util.List;
  *
  * <p>Places are tried in this order, and the first that loads wins:
  * <ol>
- * <li>the file named by the system property {@value #LIBRARY_PROPERTY}, loaded as is
+ * <li>the file named by the system property {@value #LIBRARY_PROPERTY}
  *     (when the property is set nothing else is tried);</li>
- * <li>{@code libkiravel_gamepad.so} on {@code java.library.path};</li>
+ * <li>{@code libkiravel_gamepad.so} in each directory of {@code java.library.path}, in order;</li>
  * <li>the native built for this machine's C library, unpacked from the jar into a fresh
  *     directory that only the current user can read, and deleted again as soon as it is loaded
  *     (Linux keeps a loaded library mapped after its file is gone).</li>
  * </ol>
+ * Every file is checked by {@link LibraryFile} before the JVM sees it. A failure is kept: every
+ * later attempt reports it again rather than trying anew with a different outcome.
+ *
+ * <p>The bridge's state is the process's, so a second class loader with its own copy of these
+ * classes would run a second SDL beside the first, and both would hand out the same controller
+ * IDs. The first loader to load the library therefore claims it in a system property, which
+ * every class loader sees, and the others are refused.
  */
 final class NativeLoader {
     static final String LIBRARY_PROPERTY = "kiravel.gamepad.library";
+    /** Set to who loaded the library, for every class loader of the process to see. */
+    static final String OWNER_PROPERTY = "kiravel.gamepad.loadedBy";
     static final String FILE_NAME = "libkiravel_gamepad.so";
     static final String MUSL = "musl";
     static final String GLIBC = "glibc";
 
+    private static final String ANOTHER_LOADER = "another class loader";
+
     private static String loadedFrom;
+    private static UnsatisfiedLinkError failure;
 
     private NativeLoader() {
     }
@@ -41,39 +56,82 @@ final class NativeLoader {
         return loadedFrom;
     }
 
+    /** {@link #load()} for the host class's initialiser, which must not fail: the error is kept. */
+    static void loadQuietly() {
+        try {
+            load();
+        } catch (UnsatisfiedLinkError e) {
+            // Kept in failure; load() reports it to whoever asks.
+        }
+    }
+
     static synchronized void load() {
         if (loadedFrom != null) {
             return;
         }
-        List<String> tried = new ArrayList<>();
-        String explicit = System.getProperty(LIBRARY_PROPERTY);
-        if (explicit != null) {
-            try {
-                System.load(explicit);
-                loadedFrom = explicit;
-                return;
-            } catch (UnsatisfiedLinkError | SecurityException e) {
-                tried.add("system property " + LIBRARY_PROPERTY + "=" + explicit + ": " + e.getMessage());
-                throw failure(tried);
-            }
+        if (failure == null) {
+            failure = attempt();
         }
-        try {
-            System.loadLibrary("kiravel_gamepad");
-            loadedFrom = "java.library.path";
-            return;
-        } catch (UnsatisfiedLinkError | SecurityException e) {
-            tried.add("java.library.path (" + System.getProperty("java.library.path") + "): " + e.getMessage());
-        }
-        String resource = resourceForThisMachine(tried);
-        if (resource != null) {
-            loadFromJar(resource, tried);
-        }
-        if (loadedFrom == null) {
-            throw failure(tried);
+        if (failure != null) {
+            UnsatisfiedLinkError again = new UnsatisfiedLinkError(failure.getMessage());
+            again.initCause(failure);
+            throw again;
         }
     }
 
-    private static void loadFromJar(String resource, List<String> tried) {
+    /** Loads the library; returns null on success, or the error that says why not. */
+    private static UnsatisfiedLinkError attempt() {
+        String claim = "class loader " + describe(NativeLoader.class.getClassLoader());
+        Object owner = System.getProperties().putIfAbsent(OWNER_PROPERTY, claim);
+        if (owner != null && !owner.equals(claim)) {
+            return new UnsatisfiedLinkError("The kiravel_gamepad native library is already loaded in this process by "
+                    + owner + ", so this " + claim + " may not load a second copy: one process runs one bridge."
+                    + " Load the quorvane.Kiravel.gamepad classes through one class loader that both share.");
+        }
+        List<String> tried = new ArrayList<>();
+        String libc = runningLibcOrNull();
+        String explicit = System.getProperty(LIBRARY_PROPERTY);
+        if (explicit != null) {
+            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, libc, tried);
+        } else {
+            tryLibraryPath(libc, tried);
+            if (loadedFrom == null) {
+                tryJar(libc, tried);
+            }
+        }
+        if (loadedFrom != null) {
+            return null;
+        }
+        System.getProperties().remove(OWNER_PROPERTY, claim);
+        return failure(tried);
+    }
+
+    private static void tryLibraryPath(String libc, List<String> tried) {
+        String path = System.getProperty("java.library.path", "");
+        boolean any = false;
+        for (String dir : path.split(File.pathSeparator)) {
+            Path file = Paths.get(dir.isEmpty() ? "." : dir, FILE_NAME);
+            if (Files.exists(file)) {
+                any = true;
+                if (tryFile(file, "java.library.path: " + file, libc, tried)) {
+                    return;
+                }
+            }
+        }
+        if (!any) {
+            tried.add("java.library.path (" + path + "): no " + FILE_NAME + " there");
+        }
+    }
+
+    private static void tryJar(String libc, List<String> tried) {
+        String os = System.getProperty("os.name", "");
+        String arch = System.getProperty("os.arch", "");
+        if (!os.equals("Linux") || !(arch.equals("amd64") || arch.equals("x86_64"))) {
+            tried.add("jar: no native for " + os + " on " + arch + "; the jar holds Linux x86-64 only");
+            return;
+        }
+        // Without /proc the glibc build is the likelier fit; a failure names the choice.
+        String resource = "natives/linux-x86_64/" + (libc == null ? GLIBC : libc) + "/" + FILE_NAME;
         Path file;
         try {
             file = extract(resource);
@@ -82,34 +140,53 @@ final class NativeLoader {
             return;
         }
         try {
-            System.load(file.toString());
-            loadedFrom = file.toString();
-        } catch (UnsatisfiedLinkError e) {
-            tried.add("jar entry " + resource + " unpacked to " + file + ": " + e.getMessage()
-                    + " (a temporary directory mounted noexec refuses this; -Djava.io.tmpdir picks another)");
+            tryFile(file, "jar entry " + resource + " unpacked to " + file, libc, tried);
         } finally {
             removeUnpacked(file);
         }
     }
 
-    /** The jar entry of the native for this process's CPU and C library, or null with the reason in tried. */
-    private static String resourceForThisMachine(List<String> tried) {
-        String os = System.getProperty("os.name", "");
-        String arch = System.getProperty("os.arch", "");
-        if (!os.equals("Linux") || !(arch.equals("amd64") || arch.equals("x86_64"))) {
-            tried.add("jar: no native for " + os + " on " + arch + "; the jar holds Linux x86-64 only");
+    /** Checks and loads one file; true when it loaded, otherwise the reason is added to tried. */
+    private static boolean tryFile(Path file, String place, String libc, List<String> tried) {
+        String problem = LibraryFile.problem(file, libc);
+        if (problem == null) {
+            try {
+                System.load(file.toAbsolutePath().toString());
+                loadedFrom = file.toString();
+                return true;
+            } catch (UnsatisfiedLinkError | SecurityException e) {
+                problem = explainLoadError(e.getMessage());
+            }
+        }
+        tried.add(place + ": " + problem);
+        return false;
+    }
+
+    /** The JVM's message, with what it means where that is not plain from it. */
+    static String explainLoadError(String message) {
+        if (message == null) {
+            return "the JVM refused it without a reason";
+        }
+        if (message.contains("failed to map segment")) {
+            return message + " (its directory is on a file system mounted noexec: point -Djava.io.tmpdir,"
+                    + " or -D" + LIBRARY_PROPERTY + " at a copy, somewhere else)";
+        }
+        if (message.contains("already loaded in another classloader")) {
+            return message + " (" + ANOTHER_LOADER + " of this process loaded this file: one process runs one bridge)";
+        }
+        if (message.contains("GLIBC_")) {
+            return message + " (this system's glibc is older than the 2.34 the library needs)";
+        }
+        return message;
+    }
+
+    /** This process's C library as {@link #libcOfMaps} sees it, or null when it cannot tell. */
+    private static String runningLibcOrNull() {
+        try {
+            return runningLibc();
+        } catch (IOException e) {
             return null;
         }
-        String libc = GLIBC;
-        try {
-            String seen = runningLibc();
-            if (seen != null) {
-                libc = seen;
-            }
-        } catch (IOException e) {
-            // Without /proc the glibc build is the likelier fit; a failure names the choice.
-        }
-        return "natives/linux-x86_64/" + libc + "/" + FILE_NAME;
     }
 
     /**
@@ -144,12 +221,11 @@ final class NativeLoader {
      * as a file only this user may read; the caller deletes both.
      */
     static Path extract(String resource) throws IOException {
-        try (InputStream in = NativeLoader.class.getClassLoader().getResourceAsStream(resource)) {
+        try (InputStream in = NativeLoader.class.getResourceAsStream("/" + resource)) {
             if (in == null) {
                 throw new IOException("not in the jar");
             }
-            Path dir = Files.createTempDirectory("kiravel-gamepad-",
-                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+            Path dir = createPrivateDirectory();
             Path file = dir.resolve(FILE_NAME);
             try (OutputStream out = Files.newOutputStream(
                     Files.createFile(file, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))),
@@ -160,6 +236,20 @@ final class NativeLoader {
                 throw e;
             }
             return file;
+        }
+    }
+
+    private static Path createPrivateDirectory() throws IOException {
+        String tmp = System.getProperty("java.io.tmpdir");
+        try {
+            return Files.createTempDirectory("kiravel-gamepad-",
+                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+        } catch (NoSuchFileException e) {
+            throw new IOException("java.io.tmpdir (" + tmp + ") does not exist;"
+                    + " point -Djava.io.tmpdir at a directory that does", e);
+        } catch (AccessDeniedException e) {
+            throw new IOException("java.io.tmpdir (" + tmp + ") is not writable for this user;"
+                    + " point -Djava.io.tmpdir at a directory that is", e);
         }
     }
 
@@ -176,13 +266,25 @@ final class NativeLoader {
         }
     }
 
+    private static String describe(ClassLoader loader) {
+        if (loader == null) {
+            return "bootstrap";
+        }
+        String name = loader.getName();
+        return (name == null ? loader.getClass().getName() : name) + "@"
+                + Integer.toHexString(System.identityHashCode(loader));
+    }
+
     private static UnsatisfiedLinkError failure(List<String> tried) {
         StringBuilder text = new StringBuilder("Could not load the kiravel_gamepad native library. Tried:");
         for (String place : tried) {
             text.append("\n  - ").append(place);
         }
-        text.append("\nPoint -D").append(LIBRARY_PROPERTY)
-                .append("=/path/to/").append(FILE_NAME).append(" at a build of the library for this machine.");
+        // Another file would not help against a copy that another class loader holds.
+        if (tried.stream().noneMatch(reason -> reason.contains(ANOTHER_LOADER))) {
+            text.append("\nPoint -D").append(LIBRARY_PROPERTY)
+                    .append("=/path/to/").append(FILE_NAME).append(" at a build of the library for this machine.");
+        }
         return new UnsatisfiedLinkError(text.toString());
     }
 }

@@ -13,6 +13,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
+import java.util.Locale;
 import java.util.Map;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -122,8 +123,8 @@ class NativeLoaderTest {
         Files.copy(ChildJvm.glibcLibrary(), dir.resolve(NativeLoader.FILE_NAME));
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of("java.library.path", dir.toString()), LoaderProbe.class);
-        assertEquals(String.join("\n", "loaded from java.library.path",
-                "mapped " + dir.resolve(NativeLoader.FILE_NAME), "start null", ""), output);
+        Path file = dir.resolve(NativeLoader.FILE_NAME);
+        assertEquals(String.join("\n", "loaded from " + file, "mapped " + file, "start null", ""), output);
     }
 
     static Stream<Arguments> libraryPaths() {
@@ -153,6 +154,96 @@ class NativeLoaderTest {
         try (Stream<Path> left = Files.list(tmp)) {
             assertEquals(List.of(), left.toList());
         }
+    }
+
+    /** Makes the file or directory a case points the loader at; returns the child's properties. */
+    interface Setup {
+        Map<String, String> in(Path scratch) throws IOException;
+    }
+
+    /** Makes the file a case names with the library property. */
+    interface FileSetup {
+        Path in(Path scratch) throws IOException;
+    }
+
+    private static Setup named(FileSetup file) {
+        return scratch -> Map.of(NativeLoader.LIBRARY_PROPERTY, file.in(scratch).toString());
+    }
+
+    /** The glibc build with the ELF header's machine field set to AArch64's. */
+    private static Path otherMachine(Path scratch) throws IOException {
+        byte[] elf = Files.readAllBytes(ChildJvm.glibcLibrary());
+        elf[18] = (byte) 183;
+        elf[19] = 0;
+        return Files.write(scratch.resolve("aarch64.so"), elf);
+    }
+
+    private static Path mappedLibm() throws IOException {
+        return Files.readAllLines(Path.of("/proc/self/maps")).stream()
+                .filter(line -> line.endsWith("/libm.so.6")).map(line -> Path.of(line.substring(line.indexOf('/'))))
+                .findFirst().orElseThrow(() -> new IOException("this JVM has no libm.so.6 mapped"));
+    }
+
+    static Stream<Arguments> badLibraries() {
+        return Stream.of(
+                Arguments.of("the musl build on glibc", named(scratch -> {
+                    String musl = System.getProperty("kiravel.test.muslLibrary", "");
+                    assumeFalse(musl.isEmpty(), "the musl build is not part of this build");
+                    return Path.of(musl);
+                }), "built for musl, but this JVM runs on glibc: use the glibc build"),
+                Arguments.of("a directory", named(scratch -> scratch), "a directory, not the library file"),
+                Arguments.of("a text file", named(scratch -> Files.writeString(scratch.resolve("lib.so"), "text")),
+                        "not an ELF file, so not a shared library"),
+                Arguments.of("an empty file", named(scratch -> Files.createFile(scratch.resolve("empty.so"))),
+                        "not an ELF file, so not a shared library"),
+                Arguments.of("another machine's build", named(NativeLoaderTest::otherMachine),
+                        "an ELF file for another machine (64-bit, machine 183), not for 64-bit x86"),
+                Arguments.of("libm.so.6", named(scratch -> mappedLibm()),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
+                Arguments.of("a missing file", named(scratch -> scratch.resolve("none.so")), ": no such file"),
+                Arguments.of("a missing java.io.tmpdir", (Setup) scratch -> Map.of(
+                        "java.io.tmpdir", scratch.resolve("gone").toString(), "java.library.path", scratch.toString()),
+                        "java.io.tmpdir (SCRATCH/gone) does not exist; point -Djava.io.tmpdir at a directory that does"));
+    }
+
+    /**
+     * Each wrong file is refused before the JVM sees it, with one reason that says what is wrong,
+     * and without the JVM's misleading stack-guard warning or the noexec hint.
+     */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("badLibraries")
+    void eachWrongLibraryHasOneAccurateReason(String label, Setup setup, String reason) throws Exception {
+        Map<String, String> properties = setup.in(scratch);
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()), properties, LoaderProbe.class);
+        assertTrue(output.startsWith("failed: "), output);
+        assertTrue(output.contains(reason.replace("SCRATCH", scratch.toString())), output);
+        assertFalse(output.toLowerCase(Locale.ROOT).contains("warning"), output);
+        assertFalse(output.contains("noexec") || output.contains("invalid ELF header"), output);
+        if (properties.containsKey(NativeLoader.LIBRARY_PROPERTY)) {
+            assertEquals(1, output.lines().filter(line -> line.startsWith("  - ")).count(), output);
+        }
+    }
+
+    @Test
+    void aFailedLoadKeepsItsReasonAndLeavesTheHelpersWorking() throws Exception {
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of(NativeLoader.LIBRARY_PROPERTY, scratch.resolve("none.so").toString()), FailedLoadProbe.class);
+        assertEquals(String.join("\n", "vendor 45e product 28e", "button a 11", "same reason true",
+                "reason   - system property " + NativeLoader.LIBRARY_PROPERTY + "=" + scratch.resolve("none.so")
+                        + ": no such file",
+                "start throws UnsatisfiedLinkError", ""), output);
+    }
+
+    @Test
+    void aSecondClassLoaderIsRefusedItsOwnCopy() throws Exception {
+        Path empty = Files.createDirectory(scratch.resolve("empty"));
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses()), Map.of("java.library.path", empty.toString()),
+                TwoLoadersProbe.class, ChildJvm.jar().toString());
+        Matcher refused = Pattern.compile("first loaded\n"
+                + "second refused: The kiravel_gamepad native library is already loaded in this process by class loader first@\\p{XDigit}+,"
+                + " so this class loader second@\\p{XDigit}+ may not load a second copy: one process runs one bridge\\. .*\n"
+                + "first start null\nfirst plugs true\n").matcher(output);
+        assertTrue(refused.matches(), output);
     }
 
     @Test

@@ -64,6 +64,19 @@ final class Records {
         throw new AssertionError("the queue never ran dry: " + all);
     }
 
+    /** Feeds everything queued now to a GamepadState, through one array as a game would. */
+    static void drainInto(GamepadState pads) {
+        int[] out = new int[4 * 64];
+        for (int round = 0; round < 100; round++) {
+            int count = DesktopGamepads.poll(out);
+            if (count == 0) {
+                return;
+            }
+            pads.update(out, count);
+        }
+        throw new AssertionError("the queue never ran dry");
+    }
+
     /** Polls until a record matching the condition has arrived; everything polled on the way. */
     static List<Rec> pollUntil(Predicate<Rec> condition) {
         List<Rec> all = new ArrayList<>();

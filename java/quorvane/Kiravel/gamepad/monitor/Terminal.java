@@ -1,16 +1,17 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.monitor;
 
-import java.io.Console;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
-import java.lang.reflect.Method;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 
-/** Whether standard output is a terminal, and the few ANSI escapes the live view redraws with. */
+/** Whether standard output is a terminal that takes escapes, its size, and the few ANSI escapes the live view redraws with. */
 final class Terminal {
     static final String HIDE_CURSOR = "\033[?25l";
     static final String SHOW_CURSOR = "\033[?25h";
@@ -19,37 +20,37 @@ final class Terminal {
     static final String CLEAR_TO_LINE_END = "\033[K";
     static final String CLEAR_BELOW = "\033[J";
 
+    /** A terminal's size; 0 for what could not be told. */
+    record Size(int rows, int columns) {
+    }
+
     private Terminal() {
     }
 
     /**
-     * Up to JDK 21 the JVM hands out a console only when standard input and output are both a
-     * terminal. From JDK 22 it may hand one out for redirected output too, and says which it is
-     * through Console.isTerminal(), looked up by reflection so that this compiles for JDK 17.
+     * Whether the live view may redraw in place: standard output is a terminal, whatever
+     * standard input is, and {@code TERM} does not say that it takes no escapes. Java's own
+     * console test needs standard input to be a terminal too, so this asks Linux which file
+     * descriptor 1 is.
      */
-    static boolean stdoutIsTerminal() {
-        Console console = System.console();
-        if (console == null) {
+    static boolean takesEscapes() {
+        return takesEscapes(System.getenv("TERM"), Paths.get("/proc/self/fd/1"));
+    }
+
+    static boolean takesEscapes(String term, Path stdout) {
+        if (term == null || term.isEmpty() || term.equals("dumb")) {
             return false;
         }
-        Method isTerminal;
         try {
-            isTerminal = Console.class.getMethod("isTerminal");
-        } catch (NoSuchMethodException e) {
-            return true;
-        }
-        try {
-            return Boolean.TRUE.equals(isTerminal.invoke(console));
-        } catch (ReflectiveOperationException | RuntimeException e) {
+            String target = Files.readSymbolicLink(stdout).toString();
+            return target.startsWith("/dev/pts/") || target.startsWith("/dev/tty") || target.startsWith("/dev/console");
+        } catch (IOException | UnsupportedOperationException e) {
             return false;
         }
     }
 
-    /**
-     * The terminal's height in rows as {@code stty size} reads it from /dev/tty, or 0 when that
-     * cannot be told. Java has no call of its own for it.
-     */
-    static int rows() {
+    /** The terminal's size as {@code stty size} reads it from /dev/tty. Java has no call of its own for it. */
+    static Size size() {
         try {
             Process stty = new ProcessBuilder("stty", "size")
                     .redirectInput(new File("/dev/tty"))
@@ -61,15 +62,17 @@ final class Terminal {
             }
             if (!stty.waitFor(1, TimeUnit.SECONDS) || stty.exitValue() != 0) {
                 stty.destroy();
-                return 0;
+                return new Size(0, 0);
             }
             String[] rowsAndColumns = answer.split("\\s+");
-            return rowsAndColumns.length == 2 ? Integer.parseInt(rowsAndColumns[0]) : 0;
+            return rowsAndColumns.length == 2
+                    ? new Size(Integer.parseInt(rowsAndColumns[0]), Integer.parseInt(rowsAndColumns[1]))
+                    : new Size(0, 0);
         } catch (IOException | NumberFormatException e) {
-            return 0;
+            return new Size(0, 0);
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
-            return 0;
+            return new Size(0, 0);
         }
     }
 

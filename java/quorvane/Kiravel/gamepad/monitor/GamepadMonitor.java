@@ -1,9 +1,11 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.monitor;
 
 import java.io.PrintStream;
 import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
+import quorvane.Kiravel.gamepad.DesktopGamepads;
+import quorvane.Kiravel.gamepad.GamepadState;
 
 /**
  * The jar's main class: a live terminal view of every connected controller.
@@ -31,8 +33,8 @@ public final class GamepadMonitor {
     private static final int RECORDS_PER_POLL = 64;
     /** When standard output is not a terminal, the view is printed at most this often. */
     private static final long PLAIN_FRAME_NANOS = 1_000_000_000L;
-    /** How often the live view asks for the terminal's height. */
-    private static final long ROWS_NANOS = 2_000_000_000L;
+    /** How often the live view asks for the terminal's size. */
+    private static final long SIZE_NANOS = 2_000_000_000L;
     /** How long the shutdown hook waits for the loop to stop the bridge. */
     private static final long HOOK_WAIT_MILLIS = 3000;
 
@@ -50,6 +52,11 @@ public final class GamepadMonitor {
         this.seconds = seconds;
     }
 
+    /**
+     * Runs the monitor; see the class comment for the options.
+     *
+     * @param args the command line
+     */
     public static void main(String[] args) {
         boolean pretend = false;
         boolean events = false;
@@ -134,8 +141,8 @@ public final class GamepadMonitor {
     }
 
     private int loop() {
-        boolean terminal = !events && Terminal.stdoutIsTerminal();
-        MonitorState state = new MonitorState();
+        boolean terminal = !events && Terminal.takesEscapes();
+        MonitorState state = new MonitorState(new GamepadState());
         PretendSession session = null;
         if (pretend) {
             session = new PretendSession();
@@ -151,8 +158,8 @@ public final class GamepadMonitor {
         List<String> shown = null;
         long shownAt = 0;
         boolean pending = false;
-        int rows = 0;
-        long rowsAskedAt = begun - ROWS_NANOS;
+        Terminal.Size size = new Terminal.Size(0, 0);
+        long sizeAskedAt = begun - SIZE_NANOS;
         if (terminal) {
             out.print(Terminal.HIDE_CURSOR + Terminal.CLEAR_SCREEN);
         }
@@ -174,14 +181,14 @@ public final class GamepadMonitor {
                         lines.setLength(0);
                     }
                 } else {
-                    List<String> frame = frame(state, session, now);
+                    if (terminal && now - sizeAskedAt >= SIZE_NANOS) {
+                        size = Terminal.size(); // follows the terminal being resized
+                        sizeAskedAt = now;
+                    }
+                    List<String> frame = frame(state, session, now, width(size));
                     pending = !frame.equals(shown);
                     if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
-                        if (terminal && now - rowsAskedAt >= ROWS_NANOS) {
-                            rows = Terminal.rows(); // follows the terminal being resized
-                            rowsAskedAt = now;
-                        }
-                        show(terminal ? Terminal.fit(frame, rows) : frame, terminal);
+                        show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
                         shown = frame;
                         shownAt = now;
                         pending = false;
@@ -199,7 +206,7 @@ public final class GamepadMonitor {
                 }
             }
             if (pending && !terminal) {
-                show(frame(state, session, System.nanoTime()), false); // the last state, even if early
+                show(frame(state, session, System.nanoTime(), LiveView.DEFAULT_WIDTH), false); // the last state, even if early
             }
         } finally {
             if (terminal) {
@@ -216,8 +223,8 @@ public final class GamepadMonitor {
 
     /**
      * Polls until SDL's queue is empty, applying every record to {@code state}, showing it to the
-     * pretend session, and, with {@code lines} given, appending its event line there. The name
-     * of a new controller is asked for at once, while the bridge surely still holds it.
+     * pretend session, and, with {@code lines} given, appending its event line there. The state
+     * asks for a new controller's name at once, while the bridge surely still holds it.
      */
     private static void drain(int[] records, MonitorState state, PretendSession session,
             StringBuilder lines, long now) {
@@ -229,20 +236,26 @@ public final class GamepadMonitor {
                 int id = records[at + 1];
                 int first = records[at + 2];
                 int second = records[at + 3];
-                String name = kind == DesktopGamepads.RECORD_ADDED ? DesktopGamepads.name(id) : null;
-                state.apply(kind, id, first, second, name);
+                state.apply(kind, id, first, second);
                 if (session != null) {
                     session.observe(kind, id, now);
                 }
                 if (lines != null) {
+                    int index = kind == DesktopGamepads.RECORD_ADDED ? state.pads.indexOf(id) : -1;
+                    String name = index >= 0 ? state.pads.name(index) : null;
                     lines.append(EventLines.format(kind, id, first, second, name)).append('\n');
                 }
             }
         } while (count == RECORDS_PER_POLL);
     }
 
-    private static List<String> frame(MonitorState state, PretendSession session, long now) {
-        return LiveView.frame(state, session == null ? "" : session.status(now));
+    private static List<String> frame(MonitorState state, PretendSession session, long now, int width) {
+        return LiveView.frame(state, session == null ? "" : session.status(now), width);
+    }
+
+    /** The terminal's width, leaving its last column free: writing there wraps on some terminals. */
+    private static int width(Terminal.Size size) {
+        return size.columns() > 1 ? size.columns() - 1 : LiveView.DEFAULT_WIDTH;
     }
 
     private void show(List<String> frame, boolean terminal) {

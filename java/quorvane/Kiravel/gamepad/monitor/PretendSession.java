@@ -1,4 +1,20 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.monitor;
+
+import static quorvane.Kiravel.gamepad.GamepadAxis.LEFTX;
+import static quorvane.Kiravel.gamepad.GamepadAxis.LEFTY;
+import static quorvane.Kiravel.gamepad.GamepadAxis.LEFT_TRIGGER;
+import static quorvane.Kiravel.gamepad.GamepadAxis.RIGHTX;
+import static quorvane.Kiravel.gamepad.GamepadAxis.RIGHTY;
+import static quorvane.Kiravel.gamepad.GamepadAxis.RIGHT_TRIGGER;
+import static quorvane.Kiravel.gamepad.GamepadButton.DPAD_UP;
+import static quorvane.Kiravel.gamepad.GamepadButton.EAST;
+import static quorvane.Kiravel.gamepad.GamepadButton.LEFT_SHOULDER;
+import static quorvane.Kiravel.gamepad.GamepadButton.NORTH;
+import static quorvane.Kiravel.gamepad.GamepadButton.RIGHT_SHOULDER;
+import static quorvane.Kiravel.gamepad.GamepadButton.SOUTH;
+import static quorvane.Kiravel.gamepad.GamepadButton.WEST;
+
+import quorvane.Kiravel.gamepad.DesktopGamepads;
 
 /**
  * A short scripted session on the pretend controller: plug it in, press and release a few
@@ -16,13 +32,13 @@ final class PretendSession {
 
     /** Button presses and releases: {ms after added, SDL button number, 1 down or 0 up}. */
     private static final int[][] BUTTON_STEPS = {
-        {400, 0, 1}, {800, 0, 0},          // a
-        {1000, 1, 1}, {1400, 1, 0},        // b
-        {1600, 2, 1}, {2000, 2, 0},        // x
-        {2200, 3, 1}, {2600, 3, 0},        // y
-        {2800, 9, 1}, {2800, 10, 1},       // both shoulders together
-        {3300, 9, 0}, {3300, 10, 0},
-        {3500, 11, 1}, {3900, 11, 0},      // dpup
+        {400, SOUTH, 1}, {800, SOUTH, 0},
+        {1000, EAST, 1}, {1400, EAST, 0},
+        {1600, WEST, 1}, {2000, WEST, 0},
+        {2200, NORTH, 1}, {2600, NORTH, 0},
+        {2800, LEFT_SHOULDER, 1}, {2800, RIGHT_SHOULDER, 1},       // both shoulders together
+        {3300, LEFT_SHOULDER, 0}, {3300, RIGHT_SHOULDER, 0},
+        {3500, DPAD_UP, 1}, {3900, DPAD_UP, 0},
     };
     private static final long SWEEP_START = 4100;
     private static final long SWEEP_END = 7100;
@@ -86,13 +102,13 @@ final class PretendSession {
             double angle = 2 * Math.PI * (t - SWEEP_START) / (SWEEP_END - SWEEP_START);
             int x = (int) Math.round(STICK_RADIUS * Math.cos(angle));
             int y = (int) Math.round(STICK_RADIUS * Math.sin(angle));
-            DesktopGamepads.pretendAxis(0, x);
-            DesktopGamepads.pretendAxis(1, -y);
-            DesktopGamepads.pretendAxis(2, x);
-            DesktopGamepads.pretendAxis(3, y);
+            DesktopGamepads.pretendAxis(LEFTX, x);
+            DesktopGamepads.pretendAxis(LEFTY, -y);
+            DesktopGamepads.pretendAxis(RIGHTX, x);
+            DesktopGamepads.pretendAxis(RIGHTY, y);
             sticksCentred = false;
         } else if (!sticksCentred) {
-            for (int axis = 0; axis < SdlNames.FIRST_TRIGGER_AXIS; axis++) {
+            for (int axis = LEFTX; axis <= RIGHTY; axis++) {
                 DesktopGamepads.pretendAxis(axis, 0);
             }
             sticksCentred = true;
@@ -102,12 +118,12 @@ final class PretendSession {
                     ? (double) (t - TRIGGERS_START) / (TRIGGERS_FULL - TRIGGERS_START)
                     : (double) (TRIGGERS_END - t) / (TRIGGERS_END - TRIGGERS_FULL);
             int value = TRIGGER_REST + (int) Math.round(pull * 65535);
-            DesktopGamepads.pretendAxis(4, value);
-            DesktopGamepads.pretendAxis(5, value);
+            DesktopGamepads.pretendAxis(LEFT_TRIGGER, value);
+            DesktopGamepads.pretendAxis(RIGHT_TRIGGER, value);
             triggersAtRest = false;
         } else if (!triggersAtRest) {
-            DesktopGamepads.pretendAxis(4, TRIGGER_REST);
-            DesktopGamepads.pretendAxis(5, TRIGGER_REST);
+            DesktopGamepads.pretendAxis(LEFT_TRIGGER, TRIGGER_REST);
+            DesktopGamepads.pretendAxis(RIGHT_TRIGGER, TRIGGER_REST);
             triggersAtRest = true;
         }
         if (t >= UNPLUG_AT) {

@@ -1,0 +1,9 @@
+/**
+ * Game-controller input for desktop Java on Linux through SDL 3's gamepad support: the
+ * {@link quorvane.Kiravel.gamepad.DesktopGamepads} bridge, the {@link quorvane.Kiravel.gamepad.GamepadState}
+ * that keeps what its records say, and names for the numbers in them. The jar's monitor program
+ * lives in a package of its own that this module does not export.
+ */
+module quorvane.Kiravel.gamepad {
+    exports quorvane.Kiravel.gamepad;
+}

@@ -1,0 +1,10 @@
+/**
+ * Game-controller input for desktop Java through SDL 3's gamepad support.
+ *
+ * <p>{@link quorvane.Kiravel.gamepad.DesktopGamepads} is the bridge: start it, poll it every
+ * frame for event records, stop it. {@link quorvane.Kiravel.gamepad.GamepadState} keeps what the
+ * records say about each connected controller. {@link quorvane.Kiravel.gamepad.GamepadButton},
+ * {@link quorvane.Kiravel.gamepad.GamepadAxis} and {@link quorvane.Kiravel.gamepad.GamepadType}
+ * name the numbers in the records, in SDL's numbering.
+ */
+package quorvane.Kiravel.gamepad;

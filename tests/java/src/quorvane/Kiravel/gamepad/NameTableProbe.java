@@ -1,0 +1,36 @@
+package quorvane.Kiravel.gamepad;
+
+import java.lang.reflect.Field;
+import java.lang.reflect.Modifier;
+import java.util.Arrays;
+import java.util.Comparator;
+import java.util.function.IntFunction;
+
+/**
+ * Prints every public int constant of the named-input classes with its number and what name()
+ * gives for it, one "kind CONSTANT number name" line each ("(none)" for COUNT), for the C++
+ * test that holds them against SDL's own names.
+ */
+public final class NameTableProbe {
+    private NameTableProbe() {
+    }
+
+    public static void main(String[] args) throws IllegalAccessException {
+        print("button", GamepadButton.class, GamepadButton::name);
+        print("axis", GamepadAxis.class, GamepadAxis::name);
+        print("type", GamepadType.class, GamepadType::name);
+    }
+
+    private static void print(String kind, Class<?> constants, IntFunction<String> name) throws IllegalAccessException {
+        Field[] fields = constants.getFields();
+        Arrays.sort(fields, Comparator.comparing(Field::getName));
+        for (Field field : fields) {
+            int modifiers = field.getModifiers();
+            if (Modifier.isStatic(modifiers) && Modifier.isFinal(modifiers) && field.getType() == int.class) {
+                int number = field.getInt(null);
+                String text = field.getName().equals("COUNT") ? "(none)" : name.apply(number);
+                System.out.println(kind + " " + field.getName() + " " + number + " " + text);
+            }
+        }
+    }
+}
