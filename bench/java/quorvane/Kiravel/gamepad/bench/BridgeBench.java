@@ -8,6 +8,7 @@ import java.util.Arrays;
 import java.util.Locale;
 
 import quorvane.Kiravel.gamepad.DesktopGamepads;
+import quorvane.Kiravel.gamepad.GamepadState;
 
 /**
  * The bridge called from Java against the same SDL calls made bare from C, in one JVM.
@@ -33,7 +34,10 @@ public final class BridgeBench {
 
     /** Keeps results alive so the JIT cannot drop the loops that make them. */
     private static volatile long sink;
+    private static volatile float floatSink;
     private static int flips;
+    /** Fed with every record the bench polls once the pretend pad is plugged. */
+    private static final GamepadState state = new GamepadState();
 
     private BridgeBench() {
     }
@@ -93,7 +97,7 @@ public final class BridgeBench {
         Paired idle = interleave(
                 () -> idleBridge(out, 100_000),
                 () -> idleSdl(100_000));
-        row("Idle poll, ns per call", idle, "%.1f", "<= 1.10");
+        row("Idle poll, ns per call", idle, "%.1f", "<= 1.05");
 
         plugBoth(out);
         Paired roundTrip = interleave(
@@ -121,10 +125,19 @@ public final class BridgeBench {
                 sink += DesktopGamepads.poll(out);
             }
         });
+        double frameBytes = garbage(() -> {
+            for (int i = 0; i < 1_000_000; i++) {
+                DesktopGamepads.pretendAxis(0, (++flips & 1) != 0 ? 32767 : -32768);
+                state.update(out, DesktopGamepads.poll(out));
+                floatSink += GamepadState.deadZone(state.axis(0, 0), 0.1f) + state.buttonsDown(0);
+            }
+        });
         rowText("Java heap bytes allocated per poll, empty queue (1,000,000 calls)",
                 format("%.6f", idleBytes / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per poll, round-trip loop (1,000,000 calls)",
                 format("%.6f", roundTripBytes / 1e6), "-", "-", "0");
+        rowText("Java heap bytes allocated per frame, poll + GamepadState update and reads (1,000,000 frames)",
+                format("%.6f", frameBytes / 1e6), "-", "-", "0");
 
         DesktopGamepads.pretendUnplug();
         drainAll(out);
@@ -157,11 +170,13 @@ public final class BridgeBench {
         check(id != 0, "pretendPlug failed");
         int added = 0;
         for (int n; (n = DesktopGamepads.poll(out)) > 0; ) {
+            state.update(out, n);
             for (int r = 0; r < n; r++) {
                 added += out[4 * r] == DesktopGamepads.RECORD_ADDED && out[4 * r + 1] == id ? 1 : 0;
             }
         }
         check(added == 1, "the pretend controller was not reported added once");
+        check(state.indexOf(id) == 0, "the controller state did not take the pretend controller");
         flipInputs();
         drainAll(out);
         check(RawSdl.plug(VENDOR, PRODUCT), "the reference library could not plug its pad");
