@@ -117,10 +117,20 @@ if(KIRAVEL_SDL_VERSION VERSION_GREATER_EQUAL 3.4)
     list(APPEND KIRAVEL_SDL_OPTIONS -DSDL_TRAY=OFF -DSDL_DLOPEN_NOTES=OFF)
 endif()
 
-# kiravel_add_static_sdl(<libc> C_COMPILER <cc> [C_FLAGS <flags>])
-# Defines the imported static library target sdl3_<libc>.
+# A cross build (the aarch64 natives) hands its target system to SDL's
+# configure as well, so that SDL's checks treat the compiler as a cross one.
+set(KIRAVEL_SDL_CROSS_OPTIONS "")
+if(CMAKE_CROSSCOMPILING)
+    set(KIRAVEL_SDL_CROSS_OPTIONS
+        "-DCMAKE_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}"
+        "-DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
+# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>])
+# Defines the imported static library target sdl3_<libc>, compiled by this
+# build's C compiler with the given flags.
 function(kiravel_add_static_sdl libc)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_COMPILER;C_FLAGS" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS" "")
     set(prefix "${CMAKE_BINARY_DIR}/sdl-${libc}")
     set(library "${prefix}/install/lib/libSDL3.a")
     list(JOIN KIRAVEL_PATH_MAP_FLAGS " " c_flags)
@@ -132,7 +142,8 @@ function(kiravel_add_static_sdl libc)
         INSTALL_DIR "${prefix}/install"
         CMAKE_ARGS
             ${KIRAVEL_SDL_OPTIONS}
-            "-DCMAKE_C_COMPILER=${arg_C_COMPILER}"
+            ${KIRAVEL_SDL_CROSS_OPTIONS}
+            "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
             "-DCMAKE_C_FLAGS=${c_flags}"
             "-DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>"
             -DCMAKE_INSTALL_LIBDIR=lib

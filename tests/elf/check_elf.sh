@@ -1,23 +1,41 @@
 #!/bin/bash
-# Checks one shipped libkiravel_gamepad.so: its dynamic exports, the
-# libraries it needs, its hardening and its dlopen metadata.
+# Checks one shipped libkiravel_gamepad.so: its machine header, its dynamic
+# exports, the libraries it needs, its hardening and its dlopen metadata.
 #
-# usage: check_elf.sh <readelf> <glibc|musl> <library>
+# usage: check_elf.sh <readelf> <x86_64|aarch64> <glibc|musl> <library>
 set -u
 readelf=$1
-libc=$2
-library=$3
+arch=$2
+libc=$3
+library=$4
 failures=0
 
 fail() {
-    echo "FAIL ($libc): $*" >&2
+    echo "FAIL ($arch $libc): $*" >&2
     failures=$((failures + 1))
 }
 
 if [ ! -f "$library" ]; then
-    echo "FAIL ($libc): $library does not exist" >&2
+    echo "FAIL ($arch $libc): $library does not exist" >&2
     exit 1
 fi
+
+# The header: a 64-bit little-endian shared object for the architecture whose
+# directory it ships in (the Java loader refuses any other machine).
+case $arch in
+x86_64) machine='Advanced Micro Devices X86-64' ;;
+aarch64) machine='AArch64' ;;
+*)
+    echo "unknown architecture '$arch'" >&2
+    exit 2
+    ;;
+esac
+header=$("$readelf" -hW "$library")
+header_field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
+[ "$(header_field Class)" = ELF64 ] || fail "class is '$(header_field Class)', expected ELF64"
+[ "$(header_field Data)" = "2's complement, little endian" ] || fail "data is '$(header_field Data)', expected little endian"
+[ "$(header_field Machine)" = "$machine" ] || fail "machine is '$(header_field Machine)', expected $machine"
+header_field Type | grep -q '^DYN ' || fail "type is '$(header_field Type)', expected a shared object (DYN)"
 
 # Exports: exactly the eight entry points; SDL's stub JNI_OnLoad in
 # particular must stay hidden, or the JVM refuses the library.
@@ -97,4 +115,4 @@ fi
 if [ "$failures" -ne 0 ]; then
     exit 1
 fi
-echo "$libc artifact $library: exports, NEEDED, hardening and dlopen notes as expected"
+echo "$arch $libc artifact $library: machine, exports, NEEDED, hardening and dlopen notes as expected"
