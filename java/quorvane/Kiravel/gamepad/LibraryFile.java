@@ -16,11 +16,12 @@ import java.util.Set;
 
 /**
  * Tells from a file's ELF headers, before the JVM is asked to load it, whether it can be this
- * JVM's bridge: a regular file, a 64-bit little-endian x86-64 shared object, built for the C
- * library the JVM runs on (as its NEEDED entries name it), exporting all eight entry points.
- * The JVM's own message for each of these cases misleads or comes too late: "invalid ELF header"
- * for the other C library's build, a stack guard warning for a directory or a text file, and
- * nothing at all for a real library that is not the bridge.
+ * JVM's bridge: a regular file, a 64-bit little-endian shared object for the machine the JVM
+ * runs on (x86-64 or aarch64), built for the C library the JVM runs on (as its NEEDED entries
+ * name it), exporting all eight entry points. The JVM's own message for each of these cases
+ * misleads or comes too late: "invalid ELF header" for the other C library's build, "wrong ELF
+ * class" or "cannot open shared object file" for another machine's, a stack guard warning for a
+ * directory or a text file, and nothing at all for a real library that is not the bridge.
  */
 final class LibraryFile {
     /** The entry points the JVM binds the host class's natives to. */
@@ -35,6 +36,7 @@ final class LibraryFile {
     private static final int ELFDATA2LSB = 1;
     private static final int ET_DYN = 3;
     private static final int EM_X86_64 = 62;
+    private static final int EM_AARCH64 = 183;
     private static final int SHT_DYNAMIC = 6;
     private static final int SHT_DYNSYM = 11;
     private static final long DT_NEEDED = 1;
@@ -46,11 +48,10 @@ final class LibraryFile {
     }
 
     /**
-     * Why {@code file} cannot be loaded as the bridge by a JVM running on {@code runningLibc}
-     * ({@link NativeLoader#GLIBC}, {@link NativeLoader#MUSL}, or null when unknown), or null when
-     * nothing stands against it.
+     * Why {@code file} cannot be loaded as the bridge by a JVM of the given architecture and C
+     * library, or null when nothing stands against it.
      */
-    static String problem(Path file, String runningLibc) {
+    static String problem(Path file, NativeLoader.Target running) {
         if (!Files.exists(file)) {
             return "no such file";
         }
@@ -75,26 +76,33 @@ final class LibraryFile {
             return "cannot be read: " + e.getMessage();
         }
         try {
-            return problem(elf, runningLibc);
+            return problem(elf, running);
         } catch (BufferUnderflowException | IndexOutOfBoundsException | IllegalArgumentException e) {
             return "a damaged ELF file: its headers point past its end";
         }
     }
 
-    private static String problem(ByteBuffer elf, String runningLibc) {
+    private static String problem(ByteBuffer elf, NativeLoader.Target running) {
         if (elf.limit() < ELF_HEADER_SIZE || elf.getInt(0) != 0x464c457f) {
             return "not an ELF file, so not a shared library";
         }
+        String runsOn = running.arch() == null ? running.osArch() : machineName(running.arch());
         int machine = elf.getShort(18) & 0xFFFF;
-        if (elf.get(4) != ELFCLASS64 || elf.get(5) != ELFDATA2LSB || machine != EM_X86_64) {
+        String builtArch = elf.get(4) == ELFCLASS64 && elf.get(5) == ELFDATA2LSB ? archOfMachine(machine) : null;
+        if (builtArch == null) {
             return "an ELF file for another machine (" + (elf.get(4) == ELFCLASS64 ? "64" : "32")
-                    + "-bit, machine " + machine + "), not for 64-bit x86";
+                    + "-bit, machine " + machine + "), not for " + runsOn;
+        }
+        if (!builtArch.equals(running.arch())) {
+            return "built for " + machineName(builtArch) + ", but this JVM runs on " + runsOn
+                    + (running.arch() == null ? ", for which there is no build" : ": use the " + runsOn + " build");
         }
         if ((elf.getShort(16) & 0xFFFF) != ET_DYN) {
             return "an ELF file but not a shared library";
         }
         Sections sections = new Sections(elf);
         String builtFor = libcOfNeeded(sections.strings(SHT_DYNAMIC, DT_NEEDED));
+        String runningLibc = running.libc();
         if (builtFor != null && runningLibc != null && !builtFor.equals(runningLibc)) {
             return "built for " + builtFor + ", but this JVM runs on " + runningLibc
                     + ": use the " + runningLibc + " build";
@@ -109,6 +117,20 @@ final class LibraryFile {
                     + ": an older or damaged build";
         }
         return null;
+    }
+
+    /** The architecture of an ELF machine number, as {@link NativeLoader#archOf} names it, or null. */
+    static String archOfMachine(int machine) {
+        return switch (machine) {
+            case EM_X86_64 -> NativeLoader.X86_64;
+            case EM_AARCH64 -> NativeLoader.AARCH64;
+            default -> null;
+        };
+    }
+
+    /** How messages name an architecture: "x86-64", "aarch64". */
+    static String machineName(String arch) {
+        return arch.equals(NativeLoader.X86_64) ? "x86-64" : arch;
     }
 
     /**

@@ -23,7 +23,8 @@ import java.util.List;
  * <li>the file named by the system property {@value #LIBRARY_PROPERTY}
  *     (when the property is set nothing else is tried);</li>
  * <li>{@code libkiravel_gamepad.so} in each directory of {@code java.library.path}, in order;</li>
- * <li>the native built for this machine's C library, unpacked from the jar into a fresh
+ * <li>the native built for this machine's architecture ({@code os.arch}: x86-64 or aarch64) and
+ *     C library, unpacked from the jar into a fresh
  *     directory that only the current user can read, and deleted again as soon as it is loaded
  *     (Linux keeps a loaded library mapped after its file is gone).</li>
  * </ol>
@@ -42,6 +43,11 @@ final class NativeLoader {
     static final String FILE_NAME = "libkiravel_gamepad.so";
     static final String MUSL = "musl";
     static final String GLIBC = "glibc";
+    /** The architectures there are natives for, as the jar's directories name them. */
+    static final String X86_64 = "x86_64";
+    static final String AARCH64 = "aarch64";
+    static final List<String> ARCHITECTURES = List.of(X86_64, AARCH64);
+    static final List<String> LIBCS = List.of(GLIBC, MUSL);
 
     private static final String ANOTHER_LOADER = "another class loader";
 
@@ -89,14 +95,14 @@ final class NativeLoader {
                     + " Load the quorvane.Kiravel.gamepad classes through one class loader that both share.");
         }
         List<String> tried = new ArrayList<>();
-        String libc = runningLibcOrNull();
+        Target target = new Target(System.getProperty("os.arch", ""), runningLibcOrNull());
         String explicit = System.getProperty(LIBRARY_PROPERTY);
         if (explicit != null) {
-            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, libc, tried);
+            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
         } else {
-            tryLibraryPath(libc, tried);
+            tryLibraryPath(target, tried);
             if (loadedFrom == null) {
-                tryJar(libc, tried);
+                tryJar(target, tried);
             }
         }
         if (loadedFrom != null) {
@@ -106,14 +112,55 @@ final class NativeLoader {
         return failure(tried);
     }
 
-    private static void tryLibraryPath(String libc, List<String> tried) {
+    /**
+     * What this JVM can load: natives for its {@code os.arch} and for its C library
+     * ({@link #GLIBC}, {@link #MUSL}, or null when it cannot be told).
+     */
+    record Target(String osArch, String libc) {
+        /** The architecture's directory name ({@link #X86_64}, {@link #AARCH64}), or null when there is no native. */
+        String arch() {
+            return archOf(osArch);
+        }
+    }
+
+    /** The jar's directory name for an {@code os.arch} value, or null when there is no native for it. */
+    static String archOf(String osArch) {
+        return switch (osArch) {
+            case "amd64", "x86_64" -> X86_64;
+            case "aarch64" -> AARCH64;
+            default -> null;
+        };
+    }
+
+    static String runningArch() {
+        return archOf(System.getProperty("os.arch", ""));
+    }
+
+    static String resource(String arch, String libc) {
+        return "natives/linux-" + arch + "/" + libc + "/" + FILE_NAME;
+    }
+
+    /** The natives this jar (or class path) holds, as "linux-aarch64/glibc, ...", or "none". */
+    static String heldNatives() {
+        List<String> held = new ArrayList<>();
+        for (String arch : ARCHITECTURES) {
+            for (String libc : LIBCS) {
+                if (NativeLoader.class.getResource("/" + resource(arch, libc)) != null) {
+                    held.add("linux-" + arch + "/" + libc);
+                }
+            }
+        }
+        return held.isEmpty() ? "none" : String.join(", ", held);
+    }
+
+    private static void tryLibraryPath(Target target, List<String> tried) {
         String path = System.getProperty("java.library.path", "");
         boolean any = false;
         for (String dir : path.split(File.pathSeparator)) {
             Path file = Paths.get(dir.isEmpty() ? "." : dir, FILE_NAME);
             if (Files.exists(file)) {
                 any = true;
-                if (tryFile(file, "java.library.path: " + file, libc, tried)) {
+                if (tryFile(file, "java.library.path: " + file, target, tried)) {
                     return;
                 }
             }
@@ -123,32 +170,32 @@ final class NativeLoader {
         }
     }
 
-    private static void tryJar(String libc, List<String> tried) {
+    private static void tryJar(Target target, List<String> tried) {
         String os = System.getProperty("os.name", "");
-        String arch = System.getProperty("os.arch", "");
-        if (!os.equals("Linux") || !(arch.equals("amd64") || arch.equals("x86_64"))) {
-            tried.add("jar: no native for " + os + " on " + arch + "; the jar holds Linux x86-64 only");
+        if (!os.equals("Linux") || target.arch() == null) {
+            tried.add("jar: no native for " + os + " on " + target.osArch() + "; the jar holds "
+                    + heldNatives());
             return;
         }
         // Without /proc the glibc build is the likelier fit; a failure names the choice.
-        String resource = "natives/linux-x86_64/" + (libc == null ? GLIBC : libc) + "/" + FILE_NAME;
+        String resource = resource(target.arch(), target.libc() == null ? GLIBC : target.libc());
         Path file;
         try {
             file = extract(resource);
         } catch (IOException e) {
-            tried.add("jar entry " + resource + ": " + e.getMessage());
+            tried.add("jar entry " + resource + ": " + e.getMessage() + "; the jar holds " + heldNatives());
             return;
         }
         try {
-            tryFile(file, "jar entry " + resource + " unpacked to " + file, libc, tried);
+            tryFile(file, "jar entry " + resource + " unpacked to " + file, target, tried);
         } finally {
             removeUnpacked(file);
         }
     }
 
     /** Checks and loads one file; true when it loaded, otherwise the reason is added to tried. */
-    private static boolean tryFile(Path file, String place, String libc, List<String> tried) {
-        String problem = LibraryFile.problem(file, libc);
+    private static boolean tryFile(Path file, String place, Target target, List<String> tried) {
+        String problem = LibraryFile.problem(file, target);
         if (problem == null) {
             try {
                 System.load(file.toAbsolutePath().toString());

@@ -13,7 +13,11 @@ import java.util.List;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
 
-/** Runs a main class in a fresh JVM of the same JDK, under -Xcheck:jni, and returns what it printed. */
+/**
+ * Runs a main class in a fresh JVM of the same JDK, under -Xcheck:jni, and returns what it printed.
+ * A JVM of another architecture, run under an emulator, starts its children through the same
+ * emulator: kiravel.test.launcher holds its command words.
+ */
 final class ChildJvm {
     private ChildJvm() {
     }
@@ -38,6 +42,10 @@ final class ChildJvm {
     static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
             throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
+        String launcher = System.getProperty("kiravel.test.launcher", "").trim();
+        if (!launcher.isEmpty()) {
+            command.addAll(List.of(launcher.split(" +")));
+        }
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         command.add("--enable-native-access=ALL-UNNAMED");

@@ -4,19 +4,25 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.Set;
+import java.util.jar.JarFile;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -25,7 +31,13 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 class NativeLoaderTest {
-    private static final String GLIBC_ENTRY = "natives/linux-x86_64/glibc/libkiravel_gamepad.so";
+    /** The jar's glibc native for the machine these tests run on. */
+    private static final String GLIBC_ENTRY = NativeLoader.resource(NativeLoader.runningArch(), NativeLoader.GLIBC);
+    /** How the loader names this machine in its messages: "x86-64" or "aarch64". */
+    private static final String THIS_MACHINE = LibraryFile.machineName(NativeLoader.runningArch());
+    /** The other architecture, whose glibc build kiravel.test.otherMachineLibrary names. */
+    private static final String OTHER_MACHINE = LibraryFile.machineName(NativeLoader.ARCHITECTURES.stream()
+            .filter(arch -> !arch.equals(NativeLoader.runningArch())).findFirst().orElseThrow());
 
     @TempDir
     Path scratch;
@@ -42,6 +54,14 @@ class NativeLoaderTest {
                         "7f3b1c200000-7f3b1c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
                         "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1",
                         "7f3b1d014000-7f3b1d05f000 r-xp 00014000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                Arguments.of("Debian arm64 JVM", String.join("\n",
+                        "aaaab4c10000-aaaab4c11000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-arm64/bin/java",
+                        "ffff8e400000-ffff8e58b000 r-xp 00000000 fe:00 2345 /usr/lib/aarch64-linux-gnu/libc.so.6",
+                        "ffff8e7a0000-ffff8e7cb000 r-xp 00000000 fe:00 3456 /usr/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1"),
+                        NativeLoader.GLIBC),
+                Arguments.of("Alpine aarch64 JVM", String.join("\n",
+                        "ffff9c200000-ffff9c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
+                        "ffff9d000000-ffff9d0a0000 r-xp 00000000 08:01 7890 /lib/ld-musl-aarch64.so.1"), NativeLoader.MUSL),
                 Arguments.of("glibc JVM through gcompat on musl", String.join("\n",
                         "7f3b1c000000-7f3b1c004000 r-xp 00000000 08:01 1111 /lib/libgcompat.so.0",
                         "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
@@ -54,6 +74,23 @@ class NativeLoaderTest {
     @MethodSource("mapsFixtures")
     void libcIsToldFromTheMappedLoader(String label, String maps, String libc) {
         assertEquals(libc, NativeLoader.libcOfMaps(maps));
+    }
+
+    static Stream<Arguments> osArchitectures() {
+        return Stream.of(
+                Arguments.of("amd64", NativeLoader.X86_64),
+                Arguments.of("x86_64", NativeLoader.X86_64),
+                Arguments.of("aarch64", NativeLoader.AARCH64),
+                Arguments.of("arm", null),
+                Arguments.of("x86", null),
+                Arguments.of("riscv64", null),
+                Arguments.of("ppc64le", null));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("osArchitectures")
+    void osArchPicksTheJarsDirectory(String osArch, String arch) {
+        assertEquals(arch, NativeLoader.archOf(osArch));
     }
 
     @Test
@@ -128,19 +165,20 @@ class NativeLoaderTest {
     }
 
     static Stream<Arguments> libraryPaths() {
-        return Stream.of(Arguments.of("empty"), Arguments.of("holding the musl build"));
+        return Stream.of(Arguments.of("empty", ""),
+                Arguments.of("holding the musl build", System.getProperty("kiravel.test.muslLibrary", "")),
+                Arguments.of("holding the other machine's build", System.getProperty("kiravel.test.otherMachineLibrary", "")));
     }
 
     @ParameterizedTest(name = "java.library.path {0}")
     @MethodSource("libraryPaths")
-    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label) throws Exception {
+    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label, String wrongBuild) throws Exception {
         Path tmp = Files.createDirectory(scratch.resolve("tmp"));
         Path lib = Files.createDirectory(scratch.resolve("lib"));
         if (label.startsWith("holding")) {
-            // The other libc's build, which this JVM cannot load: the loader moves on to the jar.
-            String musl = System.getProperty("kiravel.test.muslLibrary", "");
-            assumeFalse(musl.isEmpty(), "the musl build is not part of this build");
-            Files.copy(Path.of(musl), lib.resolve(NativeLoader.FILE_NAME));
+            // A build this JVM cannot load (the other libc's or machine's): the loader moves on to the jar.
+            assumeFalse(wrongBuild.isEmpty(), "that build is not part of this build");
+            Files.copy(Path.of(wrongBuild), lib.resolve(NativeLoader.FILE_NAME));
         }
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
@@ -170,12 +208,19 @@ class NativeLoaderTest {
         return scratch -> Map.of(NativeLoader.LIBRARY_PROPERTY, file.in(scratch).toString());
     }
 
-    /** The glibc build with the ELF header's machine field set to AArch64's. */
-    private static Path otherMachine(Path scratch) throws IOException {
+    /** The glibc build with the ELF header's machine field set to RISC-V's (243), for which there is no build. */
+    private static Path unknownMachine(Path scratch) throws IOException {
         byte[] elf = Files.readAllBytes(ChildJvm.glibcLibrary());
-        elf[18] = (byte) 183;
+        elf[18] = (byte) 243;
         elf[19] = 0;
-        return Files.write(scratch.resolve("aarch64.so"), elf);
+        return Files.write(scratch.resolve("riscv64.so"), elf);
+    }
+
+    /** The build of the other architecture (aarch64 on x86-64 and the other way round). */
+    private static Path otherMachineBuild() {
+        String other = System.getProperty("kiravel.test.otherMachineLibrary", "");
+        assumeFalse(other.isEmpty(), "the other machine's build is not part of this build");
+        return Path.of(other);
     }
 
     private static Path mappedLibm() throws IOException {
@@ -196,8 +241,13 @@ class NativeLoaderTest {
                         "not an ELF file, so not a shared library"),
                 Arguments.of("an empty file", named(scratch -> Files.createFile(scratch.resolve("empty.so"))),
                         "not an ELF file, so not a shared library"),
-                Arguments.of("another machine's build", named(NativeLoaderTest::otherMachine),
-                        "an ELF file for another machine (64-bit, machine 183), not for 64-bit x86"),
+                Arguments.of("a machine without a build", named(NativeLoaderTest::unknownMachine),
+                        "an ELF file for another machine (64-bit, machine 243), not for " + THIS_MACHINE),
+                Arguments.of("the other machine's build", named(scratch -> otherMachineBuild()),
+                        "built for " + OTHER_MACHINE + ", but this JVM runs on " + THIS_MACHINE + ": use the " + THIS_MACHINE + " build"),
+                Arguments.of("this build on a JVM of an architecture without one", (Setup) scratch -> Map.of(
+                        "os.arch", "riscv64", NativeLoader.LIBRARY_PROPERTY, ChildJvm.glibcLibrary().toString()),
+                        "built for " + THIS_MACHINE + ", but this JVM runs on riscv64, for which there is no build"),
                 Arguments.of("libm.so.6", named(scratch -> mappedLibm()),
                         "a shared library, but not this one: it exports none of the eight entry points"),
                 Arguments.of("a missing file", named(scratch -> scratch.resolve("none.so")), ": no such file"),
@@ -244,6 +294,47 @@ class NativeLoaderTest {
                 + " so this class loader second@\\p{XDigit}+ may not load a second copy: one process runs one bridge\\. .*\n"
                 + "first start null\nfirst plugs true\n").matcher(output);
         assertTrue(refused.matches(), output);
+    }
+
+    /** The natives the jar carries, as "linux-<arch>/<libc>", from its own entries. */
+    private static Set<String> jarNatives() throws IOException {
+        Pattern entryName = Pattern.compile("natives/(linux-[^/]+/[^/]+)/" + Pattern.quote(NativeLoader.FILE_NAME));
+        try (JarFile jar = new JarFile(ChildJvm.jar().toFile())) {
+            return jar.stream().map(entry -> entryName.matcher(entry.getName())).filter(Matcher::matches)
+                    .map(m -> m.group(1)).collect(Collectors.toSet());
+        }
+    }
+
+    /** A JVM on an architecture that the jar has no native for is told what the jar does hold. */
+    @Test
+    void anArchitectureWithoutANativeIsToldWhatTheJarHolds() throws Exception {
+        Path empty = Files.createDirectory(scratch.resolve("empty"));
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of("os.arch", "riscv64", "java.library.path", empty.toString()), LoaderProbe.class);
+        Matcher held = Pattern.compile("\n  - jar: no native for Linux on riscv64; the jar holds (.*)\n").matcher(output);
+        assertTrue(held.find(), output);
+        assertEquals(jarNatives(), Set.of(held.group(1).split(", ")), output);
+        assertFalse(output.contains("jar entry"), output);
+    }
+
+    /** Every native of this build is in the jar, byte for byte, where the loader looks for it. */
+    @Test
+    void theJarCarriesEveryNativeOfTheBuild() throws IOException {
+        String[] natives = System.getProperty("kiravel.test.natives").split(",");
+        Set<String> expected = new HashSet<>();
+        try (JarFile jar = new JarFile(ChildJvm.jar().toFile())) {
+            for (String entry : natives) {
+                String[] parts = entry.split("=", 2);
+                String[] archLibc = parts[0].split("/");
+                String resource = NativeLoader.resource(archLibc[0], archLibc[1]);
+                assertNotNull(jar.getJarEntry(resource), resource);
+                try (InputStream in = jar.getInputStream(jar.getJarEntry(resource))) {
+                    assertArrayEquals(Files.readAllBytes(Path.of(parts[1])), in.readAllBytes(), resource);
+                }
+                expected.add("linux-" + parts[0]);
+            }
+        }
+        assertEquals(expected, jarNatives());
     }
 
     @Test
