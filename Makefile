@@ -9,7 +9,8 @@ all: build
 SDL_TARBALL ?=
 sdl_tarball_option = -DKIRAVEL_SDL_TARBALL=$(if $(SDL_TARBALL),$(abspath $(SDL_TARBALL)))
 
-# The two artifacts and the jar in dist/; no test framework is needed.
+# The four artifacts (x86-64 and aarch64, each for glibc and musl) and the jar
+# in dist/; no test framework is needed.
 build:
 	bash scripts/install-deps.sh build
 	cmake --preset default $(sdl_tarball_option)
@@ -19,7 +20,8 @@ build:
 demo: build
 	java -jar dist/kiravel-gamepad.jar --pretend
 
-# Every test: the full build with its C++, ELF, musl and JVM checks, the
+# Every test: the full build with its C++, ELF, musl and JVM checks (those of
+# the aarch64 artifacts under qemu-user, on an arm64 JVM for the JVM suites), the
 # device lab's scenarios (one QEMU guest each, as many at once as there are
 # cores), then the C++ suites, the model-based stress and the start/stop
 # cycles under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute
@@ -31,7 +33,7 @@ test:
 	cmake --workflow --preset sanitize
 	cmake --workflow --preset fuzz
 
-# Both artifacts and the C++, ELF, musl and JVM suites against the SDL source
+# The artifacts and the C++, ELF, musl and JVM suites against the SDL source
 # that SDL_TARBALL names, in build/sdl-tarball.
 test-sdl:
 	@test -n "$(SDL_TARBALL)" || { echo "make test-sdl needs SDL_TARBALL=<a pinned SDL source tarball>" >&2; exit 2; }

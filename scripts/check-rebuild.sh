@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 artifacts=(dist/kiravel-gamepad.jar dist/kiravel-gamepad-javadoc.jar dist/kiravel-gamepad-sources.jar
     dist/kiravel-gamepad.pom dist/linux-x86_64-glibc/libkiravel_gamepad.so
-    dist/linux-x86_64-musl/libkiravel_gamepad.so)
+    dist/linux-x86_64-musl/libkiravel_gamepad.so dist/linux-aarch64-glibc/libkiravel_gamepad.so
+    dist/linux-aarch64-musl/libkiravel_gamepad.so)
 
 die() { echo "check-rebuild: error: $*" >&2; exit 1; }
 

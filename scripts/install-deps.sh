@@ -8,14 +8,20 @@
 #        install-deps.sh --list <build|test|bench>   (that group's own packages)
 set -euo pipefail
 
+# The aarch64 natives are part of every build: Debian's cross compilers, and
+# arm64 musl through multiarch (the arm64 architecture is added for it).
 build_packages=(
     cmake ninja-build gcc g++ make binutils xz-utils
-    musl musl-dev musl-tools linux-libc-dev libudev-dev
+    musl musl-dev linux-libc-dev libudev-dev
+    gcc-aarch64-linux-gnu g++-aarch64-linux-gnu musl-dev:arm64
     openjdk-17-jdk-headless
 )
-# Only make test needs these; building and the demo must not.
+# Only make test needs these; building and the demo must not. The aarch64
+# artifacts are tested under QEMU's user-mode emulation, the JVM suites on
+# Debian's arm64 JVM (installed beside the host's).
 test_packages=(
     libgtest-dev junit5 clang libclang-rt-14-dev valgrind tmux
+    qemu-user-static openjdk-17-jre-headless:arm64
 )
 # The device lab's guest: QEMU, a static busybox for its initramfs, the
 # module tools, and a udev daemon for the scenarios that run one. Best
@@ -26,8 +32,8 @@ lab_packages=(qemu-system-x86 busybox-static cpio kmod udev)
 bench_packages=()
 
 # The commands each group runs, for machines without apt.
-build_commands=(cmake ninja cc c++ make readelf xz musl-gcc java javac jar)
-test_commands=(clang clang++ valgrind tmux)
+build_commands=(cmake ninja cc c++ make readelf xz aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ java javac jar)
+test_commands=(clang clang++ valgrind tmux qemu-aarch64-static)
 bench_commands=()
 
 if [ "${1:-}" = --list ]; then
@@ -89,6 +95,18 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Packages of another architecture (name:arm64) need that architecture in dpkg first.
+for package in "${missing[@]}" "${missing_optional[@]}"; do
+    case $package in
+    *:*)
+        arch=${package#*:}
+        if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "install-deps: adding the $arch architecture to dpkg, for $package"
+            dpkg --add-architecture "$arch"
+        fi
+        ;;
+    esac
+done
 apt-get update -q
 if [ ${#missing[@]} -gt 0 ]; then
     echo "install-deps: installing ${missing[*]}"
