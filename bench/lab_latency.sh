@@ -11,11 +11,16 @@ work="$root/build/bench/lab-latency"
 rounds=3
 families=(x360 ds4)
 
+# The JVM compiles every method on its first call: under the guest's emulation
+# the JIT would otherwise still be warming up when the session ends, and the
+# figure would be the interpreter's rather than the steady state of a game
+# that has run for a while.
+java_options="-Xcomp -XX:TieredStopAtLevel=1 -XX:-UsePerfData"
 steps="set -e"
 for ((round = 1; round <= rounds; round++)); do
     for family in "${families[@]}"; do
         steps+="
-$JAVA -XX:-UsePerfData -Djava.io.tmpdir=/run/tmp -Djava.library.path=/nonexistent -cp $JAR:$LAB_CLASSES \
+$JAVA $java_options -Djava.io.tmpdir=/run/tmp -Djava.library.path=/nonexistent -cp $JAR:$LAB_CLASSES \
 quorvane.Kiravel.gamepad.lab.LabScenario $LAB_DEVICES hot $family /run/lab/bridge-$family-$round.txt | tail -n 1 | grep -qx PASS
 $LAB_SDL $LAB_DEVICES $family /run/lab/sdl-$family-$round.txt | tail -n 1 | grep -qx PASS"
     done

@@ -6,25 +6,34 @@ tmux_socket="$work/tmux.sock"
 tmx() { tmux -S "$tmux_socket" -f /dev/null "$@"; }
 trap 'tmx kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# start_monitor <session> <redirect> <monitor options...>: the monitor in a 100x40 pane, its
-# exit status written to $work/<session>.status; the pane stays open afterwards so that its last
-# screen can be read. <redirect> is a shell redirection for standard output, or "" for none.
+# start_monitor <session> <redirect> <monitor options...>: the monitor in a pane of
+# $PANE_COLUMNS (default 100) by 40, its exit status written to $work/<session>.status, and
+# everything it writes to the terminal, escapes included, to $work/<session>.raw; the pane stays
+# open afterwards so that its last screen can be read. <redirect> is a shell redirection (of
+# standard output or input), or "" for none. $MONITOR_ENV holds extra NAME=value words for the
+# monitor's environment.
 start_monitor() {
     local session=$1 redirect=$2
     shift 2
     {
         echo 'trap true INT'
-        printf 'env -u LD_LIBRARY_PATH -u JAVA_TOOL_OPTIONS -u _JAVA_OPTIONS %q -jar %q' "$java" "$jar"
+        # Until tmux pipes the pane to the raw log, nothing is started.
+        echo "while [ ! -e $work/$session.raw ]; do sleep 0.05; done"
+        printf 'env -u LD_LIBRARY_PATH -u JAVA_TOOL_OPTIONS -u _JAVA_OPTIONS %s %q -jar %q' "${MONITOR_ENV:-}" "$java" "$jar"
         printf ' %q' "$@"
         echo " $redirect"
         echo "echo \$? > $work/$session.status"
         echo 'exec sleep 600'
     } >"$work/$session.sh"
-    tmx new-session -d -s "$session" -x 100 -y 40 "bash $work/$session.sh"
+    tmx new-session -d -s "$session" -x "${PANE_COLUMNS:-100}" -y 40 "bash $work/$session.sh"
+    tmx pipe-pane -t "$session" -o "cat >> $work/$session.raw"
+    while [ ! -e "$work/$session.raw" ]; do sleep 0.05; done
 }
 
 screen_of() { tmx capture-pane -p -t "$1"; }
 history_of() { tmx capture-pane -p -S - -E - -t "$1"; }
+# The history with lines that wrapped at the pane's edge joined again.
+joined_history_of() { tmx capture-pane -p -J -S - -E - -t "$1"; }
 cursor_visible() { [ "$(tmx display-message -p -t "$1" '#{cursor_flag}')" = 1 ]; }
 exited() { [ -s "$work/$1.status" ]; }
 exit_status() { cat "$work/$1.status"; }

@@ -39,6 +39,8 @@ final class ChildJvm {
         return Paths.get(System.getProperty(NativeLoader.LIBRARY_PROPERTY));
     }
 
+    private static final String MISSING_TMPDIR_WARNING = "WARNING: java.io.tmpdir directory does not exist";
+
     static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
             throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
@@ -65,7 +67,10 @@ final class ChildJvm {
                 process.destroyForcibly().waitFor();
                 throw new AssertionError("the child JVM never finished: " + command + "\n" + Files.readString(log));
             }
-            String output = Files.readString(log, StandardCharsets.UTF_8);
+            // JDK 21 and later warn at startup about a java.io.tmpdir that does not exist, which
+            // one loader case sets up on purpose; that line is the JVM's, not the library's.
+            String output = Files.readString(log, StandardCharsets.UTF_8)
+                    .replace(MISSING_TMPDIR_WARNING + "\n", "");
             assertEquals(0, process.exitValue(), output);
             assertFalse(output.contains("WARNING"), output);
             return output;
