@@ -17,7 +17,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "device_discovery.h"
+#include "sdl_setup.h"
 
 #define STEP_TIMEOUT_NS 20000000000ull
 #define POLL_PAUSE_NS 200000
@@ -160,11 +160,7 @@ int main(int argc, char **argv)
     const int controls_used = strcmp(argv[2], "ds4") == 0 ? 16 : 15;
 
     /* The bridge's own configuration of SDL. */
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    choose_device_discovery(UDEV_CONTROL_PATH);
+    configure_sdl_hints();
     SDL_SetMainReady();
     if (!SDL_Init(SDL_INIT_GAMEPAD)) {
         fail(SDL_GetError());

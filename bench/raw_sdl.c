@@ -10,7 +10,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "device_discovery.h"
+#include "sdl_setup.h"
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -60,8 +60,8 @@ static void flip_inputs(void)
 EXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_bench_RawSdl_init(JNIEnv *env, jclass cls)
 {
     (void)env; (void)cls;
-    /* The same device discovery as the bridge, so that both pump alike. */
-    choose_device_discovery(UDEV_CONTROL_PATH);
+    /* The same configuration of SDL as the bridge, so that both pump alike. */
+    configure_sdl_hints();
     return SDL_Init(SDL_INIT_GAMEPAD) ? JNI_TRUE : JNI_FALSE;
 }
 

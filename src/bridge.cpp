@@ -7,7 +7,7 @@
 #include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
 
 #include "bridge_state.h"
-#include "device_discovery.h"
+#include "sdl_setup.h"
 #include "error_text.h"
 
 /* Only for SDL_SetMainReady: the JVM owns main. */
@@ -33,11 +33,7 @@ JNIEXPORT jstring JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_start(JN
 {
     /* Normal priority on purpose: a variable of the same name in the
      * process environment wins, and SDL's refusal is not our failure. */
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_THREAD, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_MFI, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    choose_device_discovery(UDEV_CONTROL_PATH);
+    configure_sdl_hints();
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_GAMEPAD)) {
         return NULL;
