@@ -7,8 +7,8 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 
-for module in virtio_ring virtio virtio_pci_legacy_dev virtio_pci_modern_dev virtio_pci \
-        netfs fscache 9pnet 9pnet_virtio 9p; do
+# The modules that mounting the shares needs, in dependency order.
+for module in $(cat /modules/order); do
     insmod /modules/$module.ko || echo "lab-init: insmod $module failed"
 done
 

@@ -44,14 +44,16 @@ if [ ! -f "$guest/ready" ]; then
     rm -rf "$guest/download"
     depmod -b "$guest/kernel" "$abi"
 
-    # Only what mounting the host's root over virtio 9p needs; the rest of
-    # the modules are loaded from the shared root.
+    # Only what mounting the host's root over virtio 9p needs, in the order
+    # the guest's /init loads them (modules/order); the rest of the modules
+    # are loaded from the shared root.
     mkdir -p "$guest/initramfs"/{bin,dev,proc,sys,root,modules}
     cp /bin/busybox "$guest/initramfs/bin/"
     for module in virtio_ring virtio virtio_pci_legacy_dev virtio_pci_modern_dev virtio_pci \
             netfs fscache 9pnet 9pnet_virtio 9p; do
         file=$(modprobe -d "$guest/kernel" -S "$abi" --show-depends "$module" | tail -n 1 | cut -d ' ' -f 2)
         cp "$file" "$guest/initramfs/modules/$module.ko"
+        echo "$module" >> "$guest/initramfs/modules/order"
     done
     echo "$abi" > "$guest/ready"
 fi
