@@ -16,27 +16,36 @@
 #include <unistd.h>
 
 #include <SDL3/SDL.h>
+/* Only for SDL_SetMainReady: this program owns main, as the JVM does for the bridge. */
+#define SDL_MAIN_HANDLED
+#include <SDL3/SDL_main.h>
 
+#include "pad_script.h"
 #include "sdl_setup.h"
 
 #define STEP_TIMEOUT_NS 20000000000ull
 #define POLL_PAUSE_NS 200000
 #define MAX_SAMPLES 256
 
-struct control {
-    const char *name;
-    int button;
+/* The gamepad button each of the device programs' controls gives. */
+static const int sdl_buttons[CONTROL_COUNT] = {
+    [CONTROL_SOUTH] = SDL_GAMEPAD_BUTTON_SOUTH,
+    [CONTROL_EAST] = SDL_GAMEPAD_BUTTON_EAST,
+    [CONTROL_WEST] = SDL_GAMEPAD_BUTTON_WEST,
+    [CONTROL_NORTH] = SDL_GAMEPAD_BUTTON_NORTH,
+    [CONTROL_BACK] = SDL_GAMEPAD_BUTTON_BACK,
+    [CONTROL_GUIDE] = SDL_GAMEPAD_BUTTON_GUIDE,
+    [CONTROL_START] = SDL_GAMEPAD_BUTTON_START,
+    [CONTROL_LEFTSTICK] = SDL_GAMEPAD_BUTTON_LEFT_STICK,
+    [CONTROL_RIGHTSTICK] = SDL_GAMEPAD_BUTTON_RIGHT_STICK,
+    [CONTROL_LEFTSHOULDER] = SDL_GAMEPAD_BUTTON_LEFT_SHOULDER,
+    [CONTROL_RIGHTSHOULDER] = SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER,
+    [CONTROL_DPUP] = SDL_GAMEPAD_BUTTON_DPAD_UP,
+    [CONTROL_DPDOWN] = SDL_GAMEPAD_BUTTON_DPAD_DOWN,
+    [CONTROL_DPLEFT] = SDL_GAMEPAD_BUTTON_DPAD_LEFT,
+    [CONTROL_DPRIGHT] = SDL_GAMEPAD_BUTTON_DPAD_RIGHT,
+    [CONTROL_TOUCHPAD] = SDL_GAMEPAD_BUTTON_TOUCHPAD,
 };
-
-/* The controls the Java scenario presses, with the gamepad button each gives. */
-static const struct control controls[] = {
-    { "south", 0 }, { "east", 1 }, { "west", 2 }, { "north", 3 }, { "back", 4 }, { "guide", 5 },
-    { "start", 6 }, { "leftstick", 7 }, { "rightstick", 8 }, { "leftshoulder", 9 },
-    { "rightshoulder", 10 }, { "dpup", 11 }, { "dpdown", 12 }, { "dpleft", 13 }, { "dpright", 14 },
-    { "touchpad", 20 },
-};
-
-static const char *const axis_names[] = { "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger" };
 
 static FILE *to_device;
 static FILE *from_device;
@@ -47,13 +56,6 @@ static void fail(const char *reason)
 {
     printf("FAIL: %s\n", reason);
     exit(1);
-}
-
-static unsigned long long now_ns(void)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (unsigned long long)now.tv_sec * 1000000000ull + (unsigned long long)now.tv_nsec;
 }
 
 static void spawn_device(const char *devices_dir, const char *family)
@@ -104,7 +106,7 @@ static void pause_briefly(void)
 /* Polls until an event satisfies matches; records the latency from sent. */
 static void await(unsigned long long sent, const char *what, int (*matches)(const SDL_Event *, int, int), int a, int b)
 {
-    const unsigned long long deadline = now_ns() + STEP_TIMEOUT_NS;
+    const unsigned long long deadline = monotonic_ns() + STEP_TIMEOUT_NS;
     for (;;) {
         SDL_Event event;
         int got = 0;
@@ -112,12 +114,12 @@ static void await(unsigned long long sent, const char *what, int (*matches)(cons
             got = 1;
             if (matches(&event, a, b)) {
                 if (sample_count < MAX_SAMPLES) {
-                    samples[sample_count++] = now_ns() - sent;
+                    samples[sample_count++] = monotonic_ns() - sent;
                 }
                 return;
             }
         }
-        if (now_ns() > deadline) {
+        if (monotonic_ns() > deadline) {
             fail(what);
         }
         if (!got) {
@@ -138,15 +140,17 @@ static int is_button(const SDL_Event *event, int button, int down)
         && event->gbutton.button == button && event->gbutton.down == (down != 0);
 }
 
-/* b: 0 min, 1 max, 2 rest */
+/* position: an enum pad_position */
 static int is_axis(const SDL_Event *event, int axis, int position)
 {
     if (event->type != SDL_EVENT_GAMEPAD_AXIS_MOTION || event->gaxis.axis != axis) {
         return 0;
     }
     const int value = event->gaxis.value;
-    const int trigger = axis >= 4;
-    return position == 0 ? value == -32768 : position == 1 ? value == 32767 : trigger ? value == 0 : abs(value) <= 256;
+    const int trigger = axis >= AXIS_LEFTTRIGGER;
+    return position == POSITION_MIN ? value == -32768
+         : position == POSITION_MAX ? value == 32767
+         : trigger ? value == 0 : abs(value) <= 256;
 }
 
 int main(int argc, char **argv)
@@ -157,7 +161,8 @@ int main(int argc, char **argv)
     }
     signal(SIGPIPE, SIG_IGN);
     spawn_device(argv[1], argv[2]);
-    const int controls_used = strcmp(argv[2], "ds4") == 0 ? 16 : 15;
+    /* Only the DualShock 4 has a touchpad, the last control. */
+    const int controls_used = strcmp(argv[2], "ds4") == 0 ? CONTROL_COUNT : CONTROL_TOUCHPAD;
 
     /* The bridge's own configuration of SDL. */
     configure_sdl_hints();
@@ -171,14 +176,17 @@ int main(int argc, char **argv)
     char command[64];
     for (int i = 0; i < controls_used; i++) {
         for (int down = 1; down >= 0; down--) {
-            snprintf(command, sizeof(command), "%s %s", down ? "press" : "release", controls[i].name);
-            await(send_command(command), command, is_button, controls[i].button, down);
+            snprintf(command, sizeof(command), "%s %s", down ? "press" : "release",
+                     pad_control_name((enum pad_control)i));
+            await(send_command(command), command, is_button, sdl_buttons[i], down);
         }
     }
-    static const char *const positions[] = { "min", "max", "rest" };
-    for (int axis = 0; axis < 6; axis++) {
-        for (int position = axis >= 4 ? 1 : 0; position < 3; position++) {
-            snprintf(command, sizeof(command), "axis %s %s", axis_names[axis], positions[position]);
+    for (int axis = 0; axis < AXIS_COUNT; axis++) {
+        /* A trigger rests at its minimum. */
+        for (int position = axis >= AXIS_LEFTTRIGGER ? POSITION_MAX : POSITION_MIN; position <= POSITION_REST;
+             position++) {
+            snprintf(command, sizeof(command), "axis %s %s", pad_axis_name((enum pad_axis)axis),
+                     pad_position_name((enum pad_position)position));
             await(send_command(command), command, is_axis, axis, position);
         }
     }

@@ -14,6 +14,23 @@ static const char *const axis_names[AXIS_COUNT] = {
     "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger",
 };
 
+static const char *const position_names[] = { "min", "max", "rest" };
+
+const char *pad_control_name(enum pad_control control)
+{
+    return control_names[control];
+}
+
+const char *pad_axis_name(enum pad_axis axis)
+{
+    return axis_names[axis];
+}
+
+const char *pad_position_name(enum pad_position position)
+{
+    return position_names[position];
+}
+
 static int index_of(const char *word, const char *const *names, int count)
 {
     for (int i = 0; i < count; i++) {
@@ -40,8 +57,7 @@ int parse_pad_command(const char *line, struct pad_command *command)
         command->control = index_of(first, control_names, CONTROL_COUNT);
         return command->control < 0 ? -1 : 0;
     } else if (words == 3 && strcmp(verb, "axis") == 0) {
-        static const char *const positions[] = { "min", "max", "rest" };
-        const int position = index_of(second, positions, 3);
+        const int position = index_of(second, position_names, 3);
         command->verb = VERB_AXIS;
         command->axis = index_of(first, axis_names, AXIS_COUNT);
         command->position = (enum pad_position)position;

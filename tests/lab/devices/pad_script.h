@@ -67,6 +67,11 @@ int parse_pad_command(const char *line, struct pad_command *command);
 int fill_command_lines(void);
 int take_command_line(char *line, int capacity);
 
+/* The protocol's words for a control, an axis and a position. */
+const char *pad_control_name(enum pad_control control);
+const char *pad_axis_name(enum pad_axis axis);
+const char *pad_position_name(enum pad_position position);
+
 uint64_t monotonic_ns(void);
 
 void answer_ok(void);

@@ -133,18 +133,12 @@ final class LibraryFile {
         return arch.equals(NativeLoader.X86_64) ? "x86-64" : arch;
     }
 
-    /**
-     * The C library that a list of NEEDED names asks for: glibc's is libc.so.6, musl's is
-     * libc.so (as Debian's musl-gcc links it) or libc.musl-*.so.1 (as Alpine's does). Null when
-     * none of them names a C library.
-     */
+    /** The C library that a list of NEEDED names asks for, or null when none of them names one. */
     static String libcOfNeeded(List<String> needed) {
         for (String name : needed) {
-            if (name.equals("libc.so.6") || name.startsWith("ld-linux-")) {
-                return NativeLoader.GLIBC;
-            }
-            if (name.equals("libc.so") || name.startsWith("libc.musl-") || name.startsWith("ld-musl-")) {
-                return NativeLoader.MUSL;
+            String libc = NativeLoader.libcOfFileName(name);
+            if (libc != null) {
+                return libc;
             }
         }
         return null;

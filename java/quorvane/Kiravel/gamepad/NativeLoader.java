@@ -247,15 +247,28 @@ final class NativeLoader {
             if (slash < 0) {
                 continue;
             }
-            String file = line.substring(slash + 1);
-            if (file.startsWith("ld-musl-")) {
+            String libc = libcOfFileName(line.substring(slash + 1));
+            if (MUSL.equals(libc)) {
                 return MUSL;
             }
-            if (file.startsWith("ld-linux-") || file.startsWith("libc.so.6")) {
-                glibc = true;
-            }
+            glibc |= GLIBC.equals(libc);
         }
         return glibc ? GLIBC : null;
+    }
+
+    /**
+     * The C library that a dynamic loader's or a C library's file name belongs to: glibc's are
+     * ld-linux-* and libc.so.6; musl's are ld-musl-*, libc.so (as Debian's musl-gcc links it) and
+     * libc.musl-*.so.1 (as Alpine's does). Null for any other file.
+     */
+    static String libcOfFileName(String name) {
+        if (name.startsWith("ld-musl-") || name.startsWith("libc.musl-") || name.equals("libc.so")) {
+            return MUSL;
+        }
+        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6")) {
+            return GLIBC;
+        }
+        return null;
     }
 
     /** This process's C library as {@link #libcOfMaps} sees it, or null when it cannot tell. */
