@@ -7,7 +7,15 @@
 # the suite's signed index; the tarball's SHA-256 is checked once more against
 # the one cmake/sdl-sources.txt pins.
 #
+# The pinned Debian revision is taken when the suite still lists it. A suite
+# moves on, so a later revision is taken instead when the index says its
+# upstream tarball is the pinned one (same file name and SHA-256): it builds
+# the same SDL. With neither, the error names the way out, a pinned tarball
+# given to the build.
+#
 # Usage: fetch-sdl.sh DEST_DIR      (unpacks to DEST_DIR/SDL3-<version>)
+#        fetch-sdl.sh --pick-revision < <apt-cache showsrc output>
+#                                   (prints the revision it would download)
 set -euo pipefail
 
 SDL_SUITE=trixie
@@ -20,6 +28,39 @@ die() { echo "fetch-sdl: error: $*" >&2; exit 1; }
 pins="$(dirname "$0")/../cmake/sdl-sources.txt"
 read -r _ SDL_ORIG_SHA256 SDL_ORIG_TARBALL < <(grep "^$SDL_UPSTREAM_VERSION " "$pins") ||
     die "$pins pins no SDL $SDL_UPSTREAM_VERSION"
+
+# The revisions of the source index on stdin whose upstream tarball is the
+# pinned one, one a line.
+revisions_with_pinned_tarball() {
+    local version="" line
+    while IFS= read -r line; do
+        case $line in
+        "Version: "*) version=${line#Version: } ;;
+        " $SDL_ORIG_SHA256 "*" $SDL_ORIG_TARBALL") echo "$version" ;;
+        esac
+    done
+}
+
+# The revision to download, from the source index on stdin, or an error.
+pick_revision() {
+    local revisions
+    revisions=$(revisions_with_pinned_tarball | sort -uV)
+    if grep -qxF "$SDL_DEBIAN_VERSION" <<<"$revisions"; then
+        echo "$SDL_DEBIAN_VERSION"
+    elif [ -n "$revisions" ]; then
+        tail -n 1 <<<"$revisions"
+    else
+        die "'$SDL_SUITE' no longer lists $SDL_SOURCE_PACKAGE $SDL_DEBIAN_VERSION, nor any revision" \
+            "built from the pinned $SDL_ORIG_TARBALL (SHA-256 $SDL_ORIG_SHA256). Build from a" \
+            "pinned tarball instead: make build SDL_TARBALL=<file> (or cmake" \
+            "-DKIRAVEL_SDL_TARBALL=<file>), with a file that cmake/sdl-sources.txt pins."
+    fi
+}
+
+if [ "${1:-}" = --pick-revision ]; then
+    pick_revision
+    exit 0
+fi
 
 dest=${1:?usage: fetch-sdl.sh DEST_DIR}
 mkdir -p "$dest"
@@ -65,9 +106,12 @@ if id _apt >/dev/null 2>&1; then chown -R _apt "$state" 2>/dev/null || true; fi
 echo "fetch-sdl: reading the signed source index of '$SDL_SUITE'"
 apt-get "${apt_opts[@]}" -q update \
     || die "apt could not read the source index of '$SDL_SUITE' (network or archive problem)"
-echo "fetch-sdl: downloading $SDL_SOURCE_PACKAGE $SDL_DEBIAN_VERSION"
-(cd "$state/download" && apt-get "${apt_opts[@]}" -q source --download-only "$SDL_SOURCE_PACKAGE=$SDL_DEBIAN_VERSION") \
-    || die "apt could not download $SDL_SOURCE_PACKAGE $SDL_DEBIAN_VERSION"
+revision=$(apt-cache "${apt_opts[@]}" showsrc --only-source "$SDL_SOURCE_PACKAGE" | pick_revision)
+[ "$revision" = "$SDL_DEBIAN_VERSION" ] ||
+    echo "fetch-sdl: '$SDL_SUITE' no longer lists $SDL_DEBIAN_VERSION; $revision has the same upstream tarball"
+echo "fetch-sdl: downloading $SDL_SOURCE_PACKAGE $revision"
+(cd "$state/download" && apt-get "${apt_opts[@]}" -q source --download-only "$SDL_SOURCE_PACKAGE=$revision") \
+    || die "apt could not download $SDL_SOURCE_PACKAGE $revision"
 
 tarball="$state/download/$SDL_ORIG_TARBALL"
 [ -f "$tarball" ] || die "$SDL_ORIG_TARBALL missing after download"
