@@ -241,8 +241,8 @@ public final class GamepadMonitor {
                     session.observe(kind, id, now);
                 }
                 if (lines != null) {
-                    int index = kind == DesktopGamepads.RECORD_ADDED ? state.pads.indexOf(id) : -1;
-                    String name = index >= 0 ? state.pads.name(index) : null;
+                    int slot = kind == DesktopGamepads.RECORD_ADDED ? state.pads.slotOf(id) : -1;
+                    String name = slot >= 0 ? state.pads.name(slot) : null;
                     lines.append(EventLines.format(kind, id, first, second, name)).append('\n');
                 }
             }
