@@ -4,10 +4,11 @@
 # requires it compiles, cannot reach the monitor's package, and runs under -Xcheck:jni with the
 # README's --enable-native-access=quorvane.Kiravel.gamepad without any warning; on JDK 24 and
 # later the warning without that flag names this very module; where the JDK has jmods, jlink
-# builds a runtime image of the two modules that runs the same way.
-# Usage: module_test.sh <JDK home> <jar>
+# builds a runtime image of the two modules that runs the same way; and java -m with the module
+# alone runs its monitor, which gives the build's versions.
+# Usage: module_test.sh <JDK home> <jar> <library version> <SDL version>
 set -euo pipefail
-jdk=$1 jar=$2
+jdk=$1 jar=$2 version=$3 sdl_version=$4
 module=quorvane.Kiravel.gamepad
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -72,6 +73,14 @@ run() {
 run "$jdk/bin/java" --enable-native-access=$module
 [ "$(cat "$work/out")" = "$expected" ] || fail "unexpected output: $(cat "$work/out")"
 ! grep -qi warning "$work/out" "$work/err" || fail "a warning with the documented flag: $(cat "$work/err")"
+
+# The module's own main class: the monitor, run by module name alone.
+env -u JAVA_TOOL_OPTIONS -u _JAVA_OPTIONS "$jdk/bin/java" -Xcheck:jni --enable-native-access=$module \
+    -Djava.library.path="$work/empty" -p "$jar" -m $module --version >"$work/out" 2>"$work/err" \
+    || fail "java -m $module --version: exit status $?: $(cat "$work/out" "$work/err")"
+[ "$(cat "$work/out")" = "kiravel-gamepad $version
+SDL $sdl_version (linked in)" ] || fail "java -m $module --version printed: $(cat "$work/out" "$work/err")"
+! grep -qi warning "$work/err" || fail "a warning from java -m: $(cat "$work/err")"
 
 if [ "$feature" -ge 24 ]; then
     run "$jdk/bin/java"

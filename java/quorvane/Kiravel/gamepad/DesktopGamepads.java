@@ -86,6 +86,27 @@ public final class DesktopGamepads {
     }
 
     /**
+     * This library's version. Needs no native.
+     *
+     * @return the version the jar was built as, such as {@code "0.1.0"}, or {@code "unknown"}
+     *     for classes not packed by the build
+     */
+    public static String version() {
+        return BuildVersions.LIBRARY;
+    }
+
+    /**
+     * The version of SDL linked into the jar's natives. Needs no native. Where the environment
+     * variable {@code SDL3_DYNAMIC_API} names another SDL library, that one runs in its place.
+     *
+     * @return an SDL version such as {@code "3.2.10"}, or {@code "unknown"} for classes not
+     *     packed by the build
+     */
+    public static String sdlVersion() {
+        return BuildVersions.SDL;
+    }
+
+    /**
      * Brings SDL's gamepad support up. Controllers already connected then arrive as added
      * records in the next polls, like those plugged in later.
      *
@@ -138,8 +159,8 @@ public final class DesktopGamepads {
     /**
      * Moves an axis of the virtual gamepad, in raw joystick values: a stick from -32768 to
      * 32767, and a trigger the same way, from -32768 (released, reported as 0) to 32767 (fully
-     * pulled); 0 on a trigger reports about 16383. The first move after a plug reports every
-     * axis, twice each.
+     * pulled); 0 on a trigger reports about 16383. A plugged controller starts at rest (sticks
+     * at 0, triggers released), so a move reports only the axis moved.
      *
      * @param axis a {@link GamepadAxis} number, 0 to 5
      * @param value the position; only its low 16 bits are used, as a signed number

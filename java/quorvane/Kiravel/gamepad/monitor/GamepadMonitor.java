@@ -11,7 +11,7 @@ import quorvane.Kiravel.gamepad.GamepadState;
  * The jar's main class: a live terminal view of every connected controller.
  *
  * <pre>
- * java -jar kiravel-gamepad.jar [--pretend] [--events] [--seconds N]
+ * java -jar kiravel-gamepad.jar [--pretend] [--events] [--seconds N] | --version
  * </pre>
  *
  * <p>The bridge is single-threaded, so every native call is made from the thread running
@@ -20,11 +20,12 @@ import quorvane.Kiravel.gamepad.GamepadState;
  */
 public final class GamepadMonitor {
     private static final String USAGE = String.join("\n",
-            "usage: java -jar kiravel-gamepad.jar [--pretend] [--events] [--seconds N]",
+            "usage: java -jar kiravel-gamepad.jar [--pretend] [--events] [--seconds N] | --version",
             "  --pretend    plug in the pretend controller and play a short scripted session",
             "               through it, then exit (about ten seconds)",
             "  --events     print one plain line per event instead of the live view",
             "  --seconds N  exit after N seconds",
+            "  --version    print the library's version and the SDL version linked in",
             "Without --pretend or --seconds it runs until Ctrl-C.");
 
     /** About 60 polls a second. */
@@ -78,6 +79,10 @@ public final class GamepadMonitor {
                 case "-h":
                 case "--help":
                     System.out.println(USAGE);
+                    return;
+                case "--version":
+                    System.out.println("kiravel-gamepad " + DesktopGamepads.version());
+                    System.out.println("SDL " + DesktopGamepads.sdlVersion() + " (linked in)");
                     return;
                 default:
                     usageError("unknown option " + args[i]);
@@ -241,8 +246,8 @@ public final class GamepadMonitor {
                     session.observe(kind, id, now);
                 }
                 if (lines != null) {
-                    int index = kind == DesktopGamepads.RECORD_ADDED ? state.pads.indexOf(id) : -1;
-                    String name = index >= 0 ? state.pads.name(index) : null;
+                    int slot = kind == DesktopGamepads.RECORD_ADDED ? state.pads.slotOf(id) : -1;
+                    String name = slot >= 0 ? state.pads.name(slot) : null;
                     lines.append(EventLines.format(kind, id, first, second, name)).append('\n');
                 }
             }

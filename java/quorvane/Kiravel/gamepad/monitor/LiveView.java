@@ -37,8 +37,10 @@ final class LiveView {
             lines.add("");
         }
         int cells = barCells(width);
-        for (int index = 0; index < count; index++) {
-            panel(pads, index, cells, lines);
+        for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
+            if (pads.isConnected(slot)) {
+                panel(pads, slot, cells, lines);
+            }
         }
         lines.add(rawLine(state.recent(), width));
         lines.replaceAll(line -> line.length() <= width ? line : line.substring(0, width));
@@ -51,14 +53,14 @@ final class LiveView {
         return cells % 2 == 1 ? cells : cells - 1;
     }
 
-    private static void panel(GamepadState pads, int index, int cells, List<String> lines) {
-        String name = pads.name(index);
-        lines.add("== controller " + Integer.toUnsignedString(pads.id(index)) + ": "
+    private static void panel(GamepadState pads, int slot, int cells, List<String> lines) {
+        String name = pads.name(slot);
+        lines.add("== controller " + Integer.toUnsignedString(pads.id(slot)) + ": "
                 + (name == null ? "(no name)" : name));
-        lines.add("   " + EventLines.vendorProduct(pads.vendor(index), pads.product(index))
-                + "   type " + GamepadType.name(pads.type(index)));
+        lines.add("   " + EventLines.vendorProduct(pads.vendor(slot), pads.product(slot))
+                + "   type " + GamepadType.name(pads.type(slot)));
         StringBuilder pressed = new StringBuilder("   pressed:");
-        long down = pads.buttonsDown(index);
+        long down = pads.buttonsDown(slot);
         if (down == 0) {
             pressed.append(" none");
         }
@@ -69,7 +71,7 @@ final class LiveView {
         }
         lines.add(pressed.toString());
         for (int axis = 0; axis < GamepadAxis.COUNT; axis++) {
-            int value = pads.rawAxis(index, axis);
+            int value = pads.rawAxis(slot, axis);
             lines.add(String.format("   %-13s %6d %s", GamepadAxis.name(axis), value,
                     GamepadAxis.isTrigger(axis) ? triggerBar(value, cells) : stickBar(value, cells)));
         }

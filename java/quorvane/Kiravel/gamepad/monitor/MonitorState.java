@@ -4,7 +4,7 @@ import java.util.ArrayDeque;
 import java.util.Collection;
 import quorvane.Kiravel.gamepad.GamepadState;
 
-/** Every connected controller in order of arrival, and the last few raw records. */
+/** Every connected controller in its slot, and the last few raw records. */
 final class MonitorState {
     /** Raw records kept for the view's bottom line. */
     static final int RECENT_RECORDS = 8;

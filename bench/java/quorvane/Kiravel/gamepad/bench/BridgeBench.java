@@ -128,8 +128,9 @@ public final class BridgeBench {
         double frameBytes = garbage(() -> {
             for (int i = 0; i < 1_000_000; i++) {
                 DesktopGamepads.pretendAxis(0, (++flips & 1) != 0 ? 32767 : -32768);
-                state.update(out, DesktopGamepads.poll(out));
-                floatSink += GamepadState.deadZone(state.axis(0, 0), 0.1f) + state.buttonsDown(0);
+                state.update();
+                floatSink += GamepadState.deadZone(state.axis(0, 0), 0.1f) + state.buttonsDown(0)
+                        + (state.wasPressed(0, 0) ? 1 : 0);
             }
         });
         rowText("Java heap bytes allocated per poll, empty queue (1,000,000 calls)",
@@ -176,7 +177,7 @@ public final class BridgeBench {
             }
         }
         check(added == 1, "the pretend controller was not reported added once");
-        check(state.indexOf(id) == 0, "the controller state did not take the pretend controller");
+        check(state.slotOf(id) == 0, "the controller state did not take the pretend controller");
         flipInputs();
         drainAll(out);
         check(RawSdl.plug(VENDOR, PRODUCT), "the reference library could not plug its pad");

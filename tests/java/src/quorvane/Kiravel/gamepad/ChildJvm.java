@@ -43,6 +43,12 @@ final class ChildJvm {
 
     static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
             throws IOException, InterruptedException {
+        return run(classPath, properties, Map.of(), main, args);
+    }
+
+    /** As above, with {@code environment} added to this JVM's environment. */
+    static String run(List<Path> classPath, Map<String, String> properties, Map<String, String> environment,
+            Class<?> main, String... args) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         String launcher = System.getProperty("kiravel.test.launcher", "").trim();
         if (!launcher.isEmpty()) {
@@ -60,8 +66,9 @@ final class ChildJvm {
         command.addAll(List.of(args));
         Path log = Files.createTempFile("kiravel-child-", ".log");
         try {
-            Process process = new ProcessBuilder(command).redirectErrorStream(true)
-                    .redirectOutput(log.toFile()).start();
+            ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
+            builder.environment().putAll(environment);
+            Process process = builder.start();
             // A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out.
             if (!process.waitFor(2, TimeUnit.MINUTES)) {
                 process.destroyForcibly().waitFor();

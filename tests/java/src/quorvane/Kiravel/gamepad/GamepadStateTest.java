@@ -2,11 +2,16 @@ package quorvane.Kiravel.gamepad;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HashSet;
 import java.util.List;
+import java.util.Set;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
@@ -19,6 +24,8 @@ import org.junit.jupiter.params.provider.MethodSource;
 class GamepadStateTest {
     private static final int VENDOR = 0x045e;
     private static final int PRODUCT = 0x028e;
+    private static final int S = GamepadButton.SOUTH;
+    private static final int E = GamepadButton.EAST;
 
     @AfterEach
     void stopBridge() {
@@ -34,8 +41,8 @@ class GamepadStateTest {
     static Stream<Arguments> sessions() {
         return Stream.of(
                 Arguments.of("nothing moved", (Session) pads -> { }, 0L, new float[] {0, 0, 0, 0, 0, 0}),
-                Arguments.of("south pressed", (Session) pads -> press(pads, GamepadButton.SOUTH, true),
-                        1L << GamepadButton.SOUTH, new float[] {0, 0, 0, 0, 0, 0}),
+                Arguments.of("south pressed", (Session) pads -> press(pads, S, true),
+                        1L << S, new float[] {0, 0, 0, 0, 0, 0}),
                 Arguments.of("two pressed, one released", (Session) pads -> {
                     press(pads, GamepadButton.DPAD_UP, true);
                     press(pads, GamepadButton.MISC6, true);
@@ -64,11 +71,11 @@ class GamepadStateTest {
         assertNull(DesktopGamepads.start());
         GamepadState pads = new GamepadState();
         int id = DesktopGamepads.pretendPlug(VENDOR, PRODUCT);
-        feedUntilQuiet(pads);
+        pads.update();
         session.play(pads);
 
         assertEquals(1, pads.count());
-        assertEquals(0, pads.indexOf(id));
+        assertEquals(0, pads.slotOf(id));
         assertEquals(List.of(id, "Pretend controller", VENDOR, PRODUCT, GamepadType.XBOX360),
                 List.of(pads.id(0), pads.name(0), pads.vendor(0), pads.product(0), pads.type(0)));
         assertEquals(buttons, pads.buttonsDown(0));
@@ -82,78 +89,232 @@ class GamepadStateTest {
         assertArrayEquals(axes, seen, 1e-3f);
 
         DesktopGamepads.pretendUnplug();
-        feedUntilQuiet(pads);
+        pads.update();
         assertEquals(0, pads.count());
-        assertEquals(-1, pads.indexOf(id));
+        assertEquals(-1, pads.slotOf(id));
+        assertEquals(rest(), slot(pads, 0));
     }
 
     @Test
-    void aDepartureMovesTheLaterControllersDown() {
+    void edgesFollowTheBridgeFromUpdateToUpdate() {
         assertNull(DesktopGamepads.start());
         GamepadState pads = new GamepadState();
-        int first = DesktopGamepads.pretendPlug(VENDOR, PRODUCT);
-        int second = DesktopGamepads.pretendPlug(0x054c, 0x09cc);
-        feedUntilQuiet(pads);
-        press(pads, GamepadButton.EAST, true);
-        move(pads, GamepadAxis.LEFTX, 32767);
-        feedUntilQuiet(pads);
-        assertEquals(List.of(first, second), List.of(pads.id(0), pads.id(1)));
-        assertEquals(GamepadType.PS4, pads.type(1));
-        assertEquals(1L << GamepadButton.EAST, pads.buttonsDown(1));
-        assertEquals(0L, pads.buttonsDown(0));
+        DesktopGamepads.pretendPlug(VENDOR, PRODUCT);
+        pads.update();
 
-        // Only the second can be unplugged; a removal for the first is made by hand.
-        pads.apply(DesktopGamepads.RECORD_REMOVED, first, 0, 0);
-        assertEquals(1, pads.count());
-        assertEquals(List.of(second, 0x054c, 1L << GamepadButton.EAST, 32767),
-                List.of(pads.id(0), pads.vendor(0), pads.buttonsDown(0), pads.rawAxis(0, GamepadAxis.LEFTX)));
-        pads.clear();
-        assertEquals(0, pads.count());
-        assertThrows(IndexOutOfBoundsException.class, () -> pads.id(0));
+        assertTrue(DesktopGamepads.pretendButton(S, true));
+        pads.update();
+        assertEquals(List.of(true, true, false), edges(pads, S));
+        pads.update();
+        assertEquals(List.of(true, false, false), edges(pads, S), "a held button is pressed only once");
+
+        // A tap between two polls of one frame: both halves are reported, in one update.
+        assertTrue(DesktopGamepads.pretendButton(S, false));
+        int[] frame = new int[2 * 64 * DesktopGamepads.RECORD_INTS];
+        int[] part = new int[64 * DesktopGamepads.RECORD_INTS];
+        int released = DesktopGamepads.poll(part);
+        System.arraycopy(part, 0, frame, 0, released * DesktopGamepads.RECORD_INTS);
+        assertTrue(DesktopGamepads.pretendButton(S, true));
+        assertTrue(DesktopGamepads.pretendButton(E, true));
+        int pressedAgain = DesktopGamepads.poll(part);
+        System.arraycopy(part, 0, frame, released * DesktopGamepads.RECORD_INTS, pressedAgain * DesktopGamepads.RECORD_INTS);
+        assertTrue(DesktopGamepads.pretendButton(E, false));
+        int tapEnd = DesktopGamepads.poll(part);
+        System.arraycopy(part, 0, frame, (released + pressedAgain) * DesktopGamepads.RECORD_INTS,
+                tapEnd * DesktopGamepads.RECORD_INTS);
+        pads.update(frame, released + pressedAgain + tapEnd);
+        assertEquals(List.of(true, true, true), edges(pads, S), "released and pressed again in one frame");
+        assertEquals(List.of(false, true, true), edges(pads, E), "a tap in one frame");
+        assertEquals(1L << S, pads.buttonsDown(0));
+        assertEquals(List.of((1L << S) | (1L << E), (1L << S) | (1L << E)), List.of(pads.buttonsPressed(0), pads.buttonsReleased(0)));
+    }
+
+    /** Each case: updates of button records for slot 0, then down, pressed and released after the last. */
+    static Stream<Arguments> edgeCases() {
+        return Stream.of(
+                Arguments.of("press", List.of(List.of(S, 1)), List.of(S), List.of(S), List.of()),
+                Arguments.of("held into a second update", List.of(List.of(S, 1), List.of()), List.of(S), List.of(), List.of()),
+                Arguments.of("release", List.of(List.of(S, 1), List.of(S, 0)), List.of(), List.of(), List.of(S)),
+                Arguments.of("a tap inside one update", List.of(List.of(S, 1, S, 0)), List.of(), List.of(S), List.of(S)),
+                Arguments.of("released and pressed again inside one update", List.of(List.of(S, 1), List.of(S, 0, S, 1)),
+                        List.of(S), List.of(S), List.of(S)),
+                Arguments.of("a second press record is no new press", List.of(List.of(S, 1), List.of(S, 1)),
+                        List.of(S), List.of(), List.of()),
+                Arguments.of("a release of a button never down", List.of(List.of(S, 0)), List.of(), List.of(), List.of()),
+                Arguments.of("two buttons, one tapped", List.of(List.of(E, 1, S, 1, S, 0)), List.of(E), List.of(E, S), List.of(S)),
+                Arguments.of("the highest bit", List.of(List.of(63, 1)), List.of(63), List.of(63), List.of()));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("edgeCases")
+    void edgesSayWhatChangedInTheLastUpdate(String label, List<List<Integer>> updates, List<Integer> down,
+            List<Integer> pressed, List<Integer> released) {
+        GamepadState pads = namedState();
+        pads.update(added(1), 1);
+        for (List<Integer> changes : updates) {
+            int[] records = new int[changes.size() * 2];
+            for (int i = 0; i < changes.size(); i += 2) {
+                System.arraycopy(new int[] {DesktopGamepads.RECORD_BUTTON, 1, changes.get(i), changes.get(i + 1)}, 0,
+                        records, i * 2, 4);
+            }
+            pads.update(records, changes.size() / 2);
+        }
+        assertEquals(List.of(bits(down), bits(pressed), bits(released)),
+                List.of(pads.buttonsDown(0), pads.buttonsPressed(0), pads.buttonsReleased(0)));
+        for (int button = 0; button < Long.SIZE; button++) {
+            assertEquals(List.of(down.contains(button), pressed.contains(button), released.contains(button)),
+                    List.of(pads.isDown(0, button), pads.wasPressed(0, button), pads.wasReleased(0, button)), "button " + button);
+        }
+        // apply() adds to the update in progress; the next update starts afresh.
+        pads.apply(DesktopGamepads.RECORD_BUTTON, 1, GamepadButton.GUIDE, 1);
+        assertTrue(pads.wasPressed(0, GamepadButton.GUIDE));
+        pads.update(new int[0], 0);
+        assertEquals(List.of(0L, 0L), List.of(pads.buttonsPressed(0), pads.buttonsReleased(0)));
     }
 
     @Test
-    void recordsForControllersNeverAnnouncedChangeNothing() {
-        GamepadState pads = new GamepadState(id -> "pad " + id);
-        int[] records = {
-            DesktopGamepads.RECORD_ADDED, 7, (VENDOR << 16) | PRODUCT, GamepadType.XBOX360,
-            DesktopGamepads.RECORD_BUTTON, 8, GamepadButton.SOUTH, 1,
-            DesktopGamepads.RECORD_AXIS, 8, GamepadAxis.LEFTX, 100,
-            DesktopGamepads.RECORD_REMOVED, 8, 0, 0,
-            DesktopGamepads.RECORD_BUTTON, 7, 200, 1,
-            DesktopGamepads.RECORD_AXIS, 7, 6, 100,
-            99, 7, 1, 1,
-        };
-        pads.update(records, records.length / DesktopGamepads.RECORD_INTS);
-        assertEquals(List.of(1, 7, "pad 7", 0L), List.of(pads.count(), pads.id(0), pads.name(0), pads.buttonsDown(0)));
-        for (int axis = 0; axis < GamepadAxis.COUNT; axis++) {
-            assertEquals(0, pads.rawAxis(0, axis));
+    void slotsStayPutAndTheLowestFreeOneIsTaken() {
+        GamepadState pads = namedState();
+        for (int id = 11; id <= 14; id++) {
+            pads.apply(DesktopGamepads.RECORD_ADDED, id, 0, GamepadType.STANDARD);
         }
-        assertThrows(IndexOutOfBoundsException.class, () -> pads.update(records, records.length / 4 + 1));
+        pads.apply(DesktopGamepads.RECORD_REMOVED, 12, 0, 0);
+        pads.apply(DesktopGamepads.RECORD_REMOVED, 11, 0, 0);
+        assertEquals(List.of(0, 0, 13, 14, 0), ids(pads, 5));
+        assertEquals(List.of(false, false, true, true), List.of(pads.isConnected(0), pads.isConnected(1),
+                pads.isConnected(2), pads.isConnected(3)));
+        assertEquals(2, pads.count());
+        pads.apply(DesktopGamepads.RECORD_ADDED, 15, 0, GamepadType.STANDARD);
+        assertEquals(List.of(15, 0, 13, 14, 0), ids(pads, 5));
+        pads.apply(DesktopGamepads.RECORD_ADDED, 16, 0, GamepadType.STANDARD);
+        pads.apply(DesktopGamepads.RECORD_ADDED, 17, 0, GamepadType.STANDARD);
+        assertEquals(List.of(15, 16, 13, 14, 17), ids(pads, 5));
+        assertEquals(List.of(0, 1, 2, 3, 4, -1), List.of(pads.slotOf(15), pads.slotOf(16), pads.slotOf(13),
+                pads.slotOf(14), pads.slotOf(17), pads.slotOf(12)));
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.id(GamepadState.MAX_CONTROLLERS));
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.isConnected(-1));
+    }
+
+    @Test
+    void aSecondAnnouncementKeepsSlotAndInput() {
+        GamepadState pads = namedState();
+        pads.apply(DesktopGamepads.RECORD_ADDED, 4, 0, GamepadType.STANDARD);
+        pads.apply(DesktopGamepads.RECORD_ADDED, 5, 0, GamepadType.STANDARD);
+        pads.apply(DesktopGamepads.RECORD_BUTTON, 5, S, 1);
+        pads.apply(DesktopGamepads.RECORD_AXIS, 5, GamepadAxis.LEFTY, -9);
+        pads.apply(DesktopGamepads.RECORD_ADDED, 5, (VENDOR << 16) | PRODUCT, GamepadType.XBOX360);
+        assertEquals(List.of(2, 1, 1L << S, -9, VENDOR, GamepadType.XBOX360),
+                List.of(pads.count(), pads.slotOf(5), pads.buttonsDown(1), pads.rawAxis(1, GamepadAxis.LEFTY),
+                        pads.vendor(1), pads.type(1)));
+    }
+
+    /** Which of three controllers with input on every axis and some buttons leaves. */
+    @ParameterizedTest(name = "slot {0} leaves")
+    @CsvSource({"0", "1", "2"})
+    void aDepartureLeavesEveryOtherControllerIntact(int leaving) {
+        GamepadState pads = threeBusyControllers();
+        List<List<Object>> before = allSlots(pads);
+        pads.apply(DesktopGamepads.RECORD_REMOVED, pads.id(leaving), 0, 0);
+        List<List<Object>> after = allSlots(pads);
+        before.set(leaving, rest());
+        assertEquals(before, after);
+        assertEquals(2, pads.count());
+    }
+
+    /** Records that must change nothing, applied to three controllers with input on every axis. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({
+        "axis number equal to the axis count,   4, 1, 6,   100",
+        "axis number past the axis count,       4, 1, 11,  100",
+        "negative axis number,                  4, 1, -1,  100",
+        "button number 64,                      3, 1, 64,  1",
+        "negative button number,                3, 1, -1,  1",
+        "button of a controller never added,    3, 99, 0,  1",
+        "axis of a controller never added,      4, 99, 0,  100",
+        "removal of a controller never added,   2, 99, 0,  0",
+        "an unknown kind,                       99, 1, 0,  1",
+        "ID 0 added,                            1, 0, 0,   1",
+        "a record for ID 0,                     4, 0, 0,   100",
+    })
+    void recordsThatChangeNothing(String label, int kind, int id, int first, int second) {
+        GamepadState pads = threeBusyControllers();
+        List<List<Object>> before = allSlots(pads);
+        int count = pads.count();
+        pads.apply(kind, id, first, second);
+        assertEquals(before, allSlots(pads));
+        assertEquals(count, pads.count());
     }
 
     @Test
     void holdsAsManyControllersAsTheBridge() {
-        GamepadState pads = new GamepadState(id -> null);
+        GamepadState pads = namedState();
         for (int id = 1; id <= GamepadState.MAX_CONTROLLERS + 1; id++) {
             pads.apply(DesktopGamepads.RECORD_ADDED, id, 0, GamepadType.STANDARD);
         }
         assertEquals(GamepadState.MAX_CONTROLLERS, pads.count());
-        assertEquals(-1, pads.indexOf(GamepadState.MAX_CONTROLLERS + 1));
+        int seventeenth = GamepadState.MAX_CONTROLLERS + 1;
+        assertEquals(-1, pads.slotOf(seventeenth));
+        List<List<Object>> before = allSlots(pads);
+        pads.apply(DesktopGamepads.RECORD_BUTTON, seventeenth, S, 1);
+        pads.apply(DesktopGamepads.RECORD_REMOVED, seventeenth, 0, 0);
+        assertEquals(before, allSlots(pads));
+        pads.clear();
+        assertEquals(0, pads.count());
+        assertEquals(List.of(rest(), rest()), allSlots(pads).subList(0, 2));
     }
 
+    /** A new session's first arrival frees the slots of every controller the bridge no longer knows. */
+    @Test
+    void aNewSessionDropsTheOldOnesControllers() {
+        Set<Integer> live = new HashSet<>(List.of(1, 2));
+        GamepadState pads = new GamepadState(id -> live.contains(id) ? "pad " + id : null);
+        pads.apply(DesktopGamepads.RECORD_ADDED, 1, 0, GamepadType.STANDARD);
+        pads.apply(DesktopGamepads.RECORD_ADDED, 2, 0, GamepadType.STANDARD);
+        pads.apply(DesktopGamepads.RECORD_BUTTON, 2, S, 1);
+        live.clear();
+        live.add(3);
+        pads.update(added(3), 1);
+        assertEquals(List.of(1, 3, 0), List.of(pads.count(), pads.id(0), pads.id(1)));
+        assertEquals(rest(), slot(pads, 1));
+    }
+
+    @Test
+    void aStopAndStartLeavesNothingOfTheOldSession() {
+        assertNull(DesktopGamepads.start());
+        GamepadState pads = new GamepadState();
+        int first = DesktopGamepads.pretendPlug(VENDOR, PRODUCT);
+        int second = DesktopGamepads.pretendPlug(0x054c, 0x09cc);
+        pads.update();
+        press(pads, S, true);
+        assertEquals(List.of(first, second, 1L << S), List.of(pads.id(0), pads.id(1), pads.buttonsDown(1)));
+
+        DesktopGamepads.stop();
+        assertNull(DesktopGamepads.start());
+        int third = DesktopGamepads.pretendPlug(0x054c, 0x09cc);
+        pads.update();
+        assertEquals(List.of(1, third, "Pretend controller", GamepadType.PS4), List.of(pads.count(), pads.id(0), pads.name(0),
+                pads.type(0)));
+        assertEquals(rest(), slot(pads, 1));
+    }
+
+    /** Raw value to the float it must read as, exactly: "a/b" for a quotient. */
     @ParameterizedTest(name = "{0} {1} -> {2}")
     @CsvSource({
-        "LEFTX, -32768, -1", "LEFTX, -32767, -1", "LEFTX, 0, 0", "LEFTX, 32767, 1", "RIGHTY, 16384, 0.50002",
-        "LEFT_TRIGGER, 0, 0", "LEFT_TRIGGER, 32767, 1", "RIGHT_TRIGGER, -5, 0",
+        "LEFTX, 32767, 1", "LEFTX, -32768, -1", "LEFTX, -32767, -1", "LEFTX, 0, 0", "LEFTY, 1, 1/32767",
+        "RIGHTX, -16384, -16384/32767", "RIGHTY, 16384, 16384/32767", "RIGHTY, -32768, -1",
+        "LEFT_TRIGGER, 32767, 1", "LEFT_TRIGGER, 0, 0", "RIGHT_TRIGGER, 16384, 16384/32767", "RIGHT_TRIGGER, -5, 0",
     })
-    void axesScaleToTheirRange(String axisName, int raw, float scaled) throws ReflectiveOperationException {
+    void axesScaleToTheirRangeExactly(String axisName, int raw, String scaled) throws ReflectiveOperationException {
         int axis = GamepadAxis.class.getField(axisName).getInt(null);
-        GamepadState pads = new GamepadState(id -> null);
+        GamepadState pads = namedState();
         pads.apply(DesktopGamepads.RECORD_ADDED, 1, 0, GamepadType.STANDARD);
         pads.apply(DesktopGamepads.RECORD_AXIS, 1, axis, raw);
+        String[] parts = scaled.split("/");
+        float expected = parts.length == 2 ? Integer.parseInt(parts[0]) / (float) Integer.parseInt(parts[1])
+                : Float.parseFloat(scaled);
         assertEquals(raw, pads.rawAxis(0, axis));
-        assertEquals(scaled, pads.axis(0, axis), 1e-4f);
+        assertEquals(expected, pads.axis(0, axis), 0f);
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.rawAxis(0, GamepadAxis.COUNT));
     }
 
     @ParameterizedTest(name = "{0} with {1} -> {2}")
@@ -187,18 +348,96 @@ class GamepadStateTest {
                         GamepadButton.fromName("A"), GamepadType.fromName("type12")));
     }
 
-    /** Each change is polled before the next: a change and its undo between two polls cancel out. */
+    @Test
+    void anArrayShorterThanItsCountIsRefused() {
+        GamepadState pads = namedState();
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.update(added(1), 2));
+        assertEquals(0, pads.count());
+    }
+
+    private static GamepadState namedState() {
+        return new GamepadState(id -> "pad " + id);
+    }
+
+    private static int[] added(int id) {
+        return new int[] {DesktopGamepads.RECORD_ADDED, id, (VENDOR << 16) | PRODUCT, GamepadType.XBOX360};
+    }
+
+    /**
+     * Controllers 1, 2 and 3 in slots 0 to 2, each with a different position on every axis and
+     * a different set of buttons down; slot 1 has axis 0 away from rest, so a write past slot
+     * 0's last axis shows.
+     */
+    private static GamepadState threeBusyControllers() {
+        GamepadState pads = namedState();
+        for (int id = 1; id <= 3; id++) {
+            pads.apply(DesktopGamepads.RECORD_ADDED, id, ((VENDOR + id) << 16) | (PRODUCT + id), id);
+            for (int axis = 0; axis < GamepadAxis.COUNT; axis++) {
+                pads.apply(DesktopGamepads.RECORD_AXIS, id, axis, id * 1000 + axis + 1);
+            }
+            pads.apply(DesktopGamepads.RECORD_BUTTON, id, id, 1);
+            pads.apply(DesktopGamepads.RECORD_BUTTON, id, 20 + id, 1);
+        }
+        pads.apply(DesktopGamepads.RECORD_BUTTON, 2, 21, 0);
+        return pads;
+    }
+
+    /** Everything a slot reads as: ID, name, vendor, product, type, down, pressed, released, the six raw axes. */
+    private static List<Object> slot(GamepadState pads, int slot) {
+        List<Object> values = new ArrayList<>(List.of(pads.id(slot), String.valueOf(pads.name(slot)),
+                pads.vendor(slot), pads.product(slot), pads.type(slot), pads.buttonsDown(slot),
+                pads.buttonsPressed(slot), pads.buttonsReleased(slot), pads.isConnected(slot)));
+        for (int axis = 0; axis < GamepadAxis.COUNT; axis++) {
+            values.add(pads.rawAxis(slot, axis));
+        }
+        return values;
+    }
+
+    private static List<List<Object>> allSlots(GamepadState pads) {
+        List<List<Object>> slots = new ArrayList<>();
+        for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
+            slots.add(slot(pads, slot));
+        }
+        return slots;
+    }
+
+    /** What a free slot reads as. */
+    private static List<Object> rest() {
+        List<Object> values = new ArrayList<>(List.of(0, "null", 0, 0, GamepadType.UNKNOWN, 0L, 0L, 0L, false));
+        values.addAll(Arrays.asList(0, 0, 0, 0, 0, 0));
+        return values;
+    }
+
+    private static List<Integer> ids(GamepadState pads, int slots) {
+        List<Integer> ids = new ArrayList<>();
+        for (int slot = 0; slot < slots; slot++) {
+            ids.add(pads.id(slot));
+        }
+        return ids;
+    }
+
+    /** Down, pressed and released for slot 0. */
+    private static List<Boolean> edges(GamepadState pads, int button) {
+        return List.of(pads.isDown(0, button), pads.wasPressed(0, button), pads.wasReleased(0, button));
+    }
+
+    private static long bits(List<Integer> buttons) {
+        long bits = 0;
+        for (int button : buttons) {
+            bits |= 1L << button;
+        }
+        return bits;
+    }
+
+    /** Each change is polled in an update of its own: a change and its undo between two polls cancel out. */
     private static void press(GamepadState pads, int button, boolean down) {
         assertTrue(DesktopGamepads.pretendButton(button, down));
-        feedUntilQuiet(pads);
+        pads.update();
+        assertFalse(pads.count() == 0);
     }
 
     private static void move(GamepadState pads, int axis, int value) {
         assertTrue(DesktopGamepads.pretendAxis(axis, value));
-        feedUntilQuiet(pads);
-    }
-
-    private static void feedUntilQuiet(GamepadState pads) {
-        Records.drainInto(pads);
+        pads.update();
     }
 }

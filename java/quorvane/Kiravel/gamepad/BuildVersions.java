@@ -1,0 +1,33 @@
+package quorvane.Kiravel.gamepad;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.util.Properties;
+
+/**
+ * The versions the build wrote into the jar's versions.properties: read once, on first use,
+ * without the native library.
+ */
+final class BuildVersions {
+    /** What a version reads as when the resource is missing or unreadable. */
+    static final String UNKNOWN = "unknown";
+
+    static final String LIBRARY;
+    static final String SDL;
+
+    static {
+        Properties versions = new Properties();
+        try (InputStream in = BuildVersions.class.getResourceAsStream("versions.properties")) {
+            if (in != null) {
+                versions.load(in);
+            }
+        } catch (IOException | IllegalArgumentException e) {
+            versions.clear();
+        }
+        LIBRARY = versions.getProperty("library", UNKNOWN);
+        SDL = versions.getProperty("sdl", UNKNOWN);
+    }
+
+    private BuildVersions() {
+    }
+}
