@@ -8,33 +8,19 @@
 set -u
 objdump=$1
 library=$2
-failures=0
-
-fail() {
-    echo "FAIL (windows x86_64): $*" >&2
-    failures=$((failures + 1))
-}
-
-if [ ! -f "$library" ]; then
-    echo "FAIL (windows x86_64): $library does not exist" >&2
-    exit 1
-fi
-headers=$("$objdump" -p "$library") || { echo "FAIL (windows x86_64): objdump cannot read $library" >&2; exit 1; }
+label="windows x86_64"
+source "$(dirname "$0")/../support/artifact_checks.sh"
+require_file "$library"
+headers=$("$objdump" -p "$library") || { echo "FAIL ($label): objdump cannot read $library" >&2; exit 1; }
 
 # The header: PE32+ for AMD64, a DLL.
 grep -q 'file format pei-x86-64$' <<<"$headers" || fail "not a PE file for x86-64: $(grep -m1 'file format' <<<"$headers")"
 grep -qE '^Magic[[:space:]]+020b' <<<"$headers" || fail "not PE32+"
 sed -n '/^Characteristics/,/^$/p' <<<"$headers" | grep -qx $'\tDLL' || fail "the DLL flag is not set"
 
-# Exports: exactly the eight entry points, undecorated; in particular no
-# JNI_OnLoad and nothing of SDL's.
-expected_exports=$(printf 'Java_quorvane_Kiravel_gamepad_DesktopGamepads_%s\n' \
-    name pretendAxis pretendButton pretendPlug pretendUnplug poll start stop | LC_ALL=C sort)
-exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$headers" | LC_ALL=C sort)
-if [ "$exports" != "$expected_exports" ]; then
-    fail "exported names differ from the eight entry points:"
-    diff <(echo "$expected_exports") <(echo "$exports") | sed -n 's/^[<>]/    &/p' >&2
-fi
+# Exports: the export table's names, which must be undecorated; nothing of
+# SDL's.
+check_exports "$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$headers")"
 
 # Imports: Windows' own DLLs only. msvcrt.dll is the C runtime every Windows
 # carries; libgcc_s, libstdc++, libwinpthread or a Visual C++ runtime would
@@ -57,7 +43,4 @@ for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
 done
 grep -q 'HAS_RELOC' <<<"$("$objdump" -f "$library")" || fail "no relocations: ASLR could not move it"
 
-if [ "$failures" -ne 0 ]; then
-    exit 1
-fi
-echo "windows x86_64 artifact $library: header, exports, imports ($(echo $imports)) and DllCharacteristics as expected"
+finish "windows x86_64 artifact $library: header, exports, imports ($(echo $imports)) and DllCharacteristics as expected"
