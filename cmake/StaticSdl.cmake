@@ -127,14 +127,16 @@ endif()
 
 # A cross build (the aarch64 natives, the Windows DLL) hands its target
 # system to SDL's configure as well, so that SDL's checks treat the compiler
-# as a cross one; SDL compiles resources on Windows even when static.
+# as a cross one. On Windows SDL compiles resources even when static, and
+# from 3.4 on some C++ of its own.
 set(KIRAVEL_SDL_CROSS_OPTIONS "")
 if(CMAKE_CROSSCOMPILING)
     set(KIRAVEL_SDL_CROSS_OPTIONS
         "-DCMAKE_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}"
         "-DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR}")
     if(WIN32)
-        list(APPEND KIRAVEL_SDL_CROSS_OPTIONS "-DCMAKE_RC_COMPILER=${CMAKE_RC_COMPILER}")
+        list(APPEND KIRAVEL_SDL_CROSS_OPTIONS "-DCMAKE_RC_COMPILER=${CMAKE_RC_COMPILER}"
+            "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}")
     endif()
 endif()
 
@@ -157,6 +159,7 @@ function(kiravel_add_static_sdl libc)
             ${KIRAVEL_SDL_CROSS_OPTIONS}
             "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
             "-DCMAKE_C_FLAGS=${c_flags}"
+            "-DCMAKE_CXX_FLAGS=${c_flags}"
             "-DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>"
             -DCMAKE_INSTALL_LIBDIR=lib
         BUILD_BYPRODUCTS "${library}"
