@@ -226,9 +226,9 @@ static jint pending[4 * 8];
 static int pending_count;
 static int pending_next;
 
-/* The pretend controllers plugged since the last start: SDL may report
- * axes of any of them when it samples them for the first time. */
-static jint plugged_ids[OPEN_GAMEPADS + 1];
+/* The pretend controllers reported added since the last start (the one of
+ * the single story and 16 more): SDL may report axes of any of them. */
+static jint plugged_ids[1 + OPEN_GAMEPADS];
 static int plugged_count;
 
 /* Fills pending with one poll; checks poll's use of the array on the way. */
@@ -339,6 +339,9 @@ static jint plug(int announced)
         }
     }
     if (announced) {
+        if (plugged_count == (int)(sizeof(plugged_ids) / sizeof(plugged_ids[0]))) {
+            fail("more controllers announced than this host keeps");
+        }
         const jint added[4] = {RECORD_ADDED, id, (jint)(((unsigned)PRETEND_VENDOR << 16) | PRETEND_PRODUCT),
                                XBOX360_TYPE};
         poll_until(added, "the added record");
