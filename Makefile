@@ -9,8 +9,8 @@ all: build
 SDL_TARBALL ?=
 sdl_tarball_option = -DKIRAVEL_SDL_TARBALL=$(if $(SDL_TARBALL),$(abspath $(SDL_TARBALL)))
 
-# The four artifacts (x86-64 and aarch64, each for glibc and musl) and the jar
-# in dist/; no test framework is needed.
+# The five artifacts (x86-64 and aarch64, each for glibc and musl, and the
+# Windows x64 DLL) and the jar in dist/; no test framework is needed.
 build:
 	bash scripts/install-deps.sh build
 	cmake --preset default $(sdl_tarball_option)
@@ -20,8 +20,9 @@ build:
 demo: build
 	java -jar dist/kiravel-gamepad.jar --pretend
 
-# Every test: the full build with its C++, ELF, musl and JVM checks (those of
-# the aarch64 artifacts under qemu-user, on an arm64 JVM for the JVM suites), the
+# Every test: the full build with its C++, ELF, PE, host-program and JVM checks
+# (those of the aarch64 artifacts under qemu-user, on an arm64 JVM for the JVM
+# suites; the Windows DLL's host program under Wine), the
 # device lab's scenarios (one QEMU guest each, as many at once as there are
 # cores), then the C++ suites, the model-based stress and the start/stop
 # cycles under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute

@@ -117,13 +117,27 @@ if(KIRAVEL_SDL_VERSION VERSION_GREATER_EQUAL 3.4)
     list(APPEND KIRAVEL_SDL_OPTIONS -DSDL_TRAY=OFF -DSDL_DLOPEN_NOTES=OFF)
 endif()
 
-# A cross build (the aarch64 natives) hands its target system to SDL's
-# configure as well, so that SDL's checks treat the compiler as a cross one.
+if(WIN32)
+    # With audio and video off, SDL switches SDL_DIRECTX off and with it the
+    # check for dinput.h, which silently drops the DirectInput joystick
+    # driver. MinGW-w64 has the header; DirectInput is how SDL reaches the
+    # many controllers that neither XInput nor its HIDAPI drivers know.
+    list(APPEND KIRAVEL_SDL_OPTIONS -DHAVE_DINPUT_H=1)
+endif()
+
+# A cross build (the aarch64 natives, the Windows DLL) hands its target
+# system to SDL's configure as well, so that SDL's checks treat the compiler
+# as a cross one. On Windows SDL compiles resources even when static, and
+# from 3.4 on some C++ of its own.
 set(KIRAVEL_SDL_CROSS_OPTIONS "")
 if(CMAKE_CROSSCOMPILING)
     set(KIRAVEL_SDL_CROSS_OPTIONS
         "-DCMAKE_SYSTEM_NAME=${CMAKE_SYSTEM_NAME}"
         "-DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR}")
+    if(WIN32)
+        list(APPEND KIRAVEL_SDL_CROSS_OPTIONS "-DCMAKE_RC_COMPILER=${CMAKE_RC_COMPILER}"
+            "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}")
+    endif()
 endif()
 
 # kiravel_add_static_sdl(<libc> [C_FLAGS <flags>])
@@ -145,6 +159,7 @@ function(kiravel_add_static_sdl libc)
             ${KIRAVEL_SDL_CROSS_OPTIONS}
             "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
             "-DCMAKE_C_FLAGS=${c_flags}"
+            "-DCMAKE_CXX_FLAGS=${c_flags}"
             "-DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>"
             -DCMAKE_INSTALL_LIBDIR=lib
         BUILD_BYPRODUCTS "${library}"

@@ -13,7 +13,7 @@ root=$(pwd)
 artifacts=(dist/kiravel-gamepad.jar dist/kiravel-gamepad-javadoc.jar dist/kiravel-gamepad-sources.jar
     dist/kiravel-gamepad.pom dist/linux-x86_64-glibc/libkiravel_gamepad.so
     dist/linux-x86_64-musl/libkiravel_gamepad.so dist/linux-aarch64-glibc/libkiravel_gamepad.so
-    dist/linux-aarch64-musl/libkiravel_gamepad.so)
+    dist/linux-aarch64-musl/libkiravel_gamepad.so dist/windows-x86_64/kiravel_gamepad.dll)
 
 die() { echo "check-rebuild: error: $*" >&2; exit 1; }
 

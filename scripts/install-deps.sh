@@ -8,20 +8,24 @@
 #        install-deps.sh --list <build|test|bench>   (that group's own packages)
 set -euo pipefail
 
-# The aarch64 natives are part of every build: Debian's cross compilers, and
-# arm64 musl through multiarch (the arm64 architecture is added for it).
+# The aarch64 natives and the Windows DLL are part of every build: Debian's
+# cross compilers (MinGW-w64 for Windows), and arm64 musl through multiarch
+# (the arm64 architecture is added for it).
 build_packages=(
     cmake ninja-build gcc g++ make binutils xz-utils
     musl musl-dev linux-libc-dev libudev-dev
     gcc-aarch64-linux-gnu g++-aarch64-linux-gnu musl-dev:arm64
+    gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
     openjdk-17-jdk-headless
 )
 # Only make test needs these; building and the demo must not. The aarch64
 # artifacts are tested under QEMU's user-mode emulation, the JVM suites on
-# Debian's arm64 JVM (installed beside the host's).
+# Debian's arm64 JVM (installed beside the host's); the Windows DLL under
+# Wine (wine64 runs 64-bit programs, wine puts the commands on the PATH).
 test_packages=(
     libgtest-dev junit5 clang libclang-rt-14-dev valgrind tmux
     qemu-user-static openjdk-17-jre-headless:arm64
+    wine64 wine
 )
 # The device lab's guest: QEMU, a static busybox for its initramfs, the
 # module tools, and a udev daemon for the scenarios that run one. Best
@@ -32,8 +36,9 @@ lab_packages=(qemu-system-x86 busybox-static cpio kmod udev)
 bench_packages=()
 
 # The commands each group runs, for machines without apt.
-build_commands=(cmake ninja cc c++ make readelf xz aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ java javac jar)
-test_commands=(clang clang++ valgrind tmux qemu-aarch64-static)
+build_commands=(cmake ninja cc c++ make readelf xz aarch64-linux-gnu-gcc aarch64-linux-gnu-g++
+    x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres java javac jar)
+test_commands=(clang clang++ valgrind tmux qemu-aarch64-static x86_64-w64-mingw32-objdump wine wineserver)
 bench_commands=()
 
 if [ "${1:-}" = --list ]; then

@@ -8,7 +8,8 @@ extern "C" {
 /* Sets, with normal priority so that a variable of the same name in the
  * process environment wins: events while the application is in the
  * background, SDL's own joystick thread, no Apple MFi, no signal handlers
- * (the JVM owns them); then the device discovery that suits this system. */
+ * (the JVM owns them); then, on Linux, the device discovery that suits
+ * this system. */
 void configure_sdl_hints(void);
 #ifdef __cplusplus
 }

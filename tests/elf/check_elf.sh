@@ -8,17 +8,9 @@ readelf=$1
 arch=$2
 libc=$3
 library=$4
-failures=0
-
-fail() {
-    echo "FAIL ($arch $libc): $*" >&2
-    failures=$((failures + 1))
-}
-
-if [ ! -f "$library" ]; then
-    echo "FAIL ($arch $libc): $library does not exist" >&2
-    exit 1
-fi
+label="$arch $libc"
+source "$(dirname "$0")/../support/artifact_checks.sh"
+require_file "$library"
 
 # The header: a 64-bit little-endian shared object for the architecture whose
 # directory it ships in (the Java loader refuses any other machine).
@@ -37,19 +29,9 @@ header_field() { sed -n "s/^ *$1: *//p" <<<"$header"; }
 [ "$(header_field Machine)" = "$machine" ] || fail "machine is '$(header_field Machine)', expected $machine"
 header_field Type | grep -q '^DYN ' || fail "type is '$(header_field Type)', expected a shared object (DYN)"
 
-# Exports: exactly the eight entry points; SDL's stub JNI_OnLoad in
-# particular must stay hidden, or the JVM refuses the library.
-expected_exports=$(printf 'Java_quorvane_Kiravel_gamepad_DesktopGamepads_%s\n' \
-    name pretendAxis pretendButton pretendPlug pretendUnplug poll start stop | LC_ALL=C sort)
-exports=$("$readelf" --dyn-syms -W "$library" |
-    awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $5 != "LOCAL" { sub(/@.*/, "", $8); print $8 }' | LC_ALL=C sort)
-if [ "$exports" != "$expected_exports" ]; then
-    fail "defined dynamic symbols differ from the eight entry points:"
-    diff <(echo "$expected_exports") <(echo "$exports") | sed -n 's/^[<>]/    &/p' >&2
-fi
-if grep -qx JNI_OnLoad <<<"$exports"; then
-    fail "JNI_OnLoad is exported"
-fi
+# Exports: the defined dynamic symbols.
+check_exports "$("$readelf" --dyn-syms -W "$library" |
+    awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $5 != "LOCAL" { sub(/@.*/, "", $8); print $8 }')"
 
 # NEEDED: nothing beyond the C library (and libm for glibc).
 dynamic=$("$readelf" -dW "$library")
@@ -112,7 +94,4 @@ if [ "$features" != "$(printf '"feature":"%s"\n' events-udev storage-steam)" ]; 
     fail "dlopen note features are '$(echo $features)', expected events-udev and storage-steam once each"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    exit 1
-fi
-echo "$arch $libc artifact $library: machine, exports, NEEDED, hardening and dlopen notes as expected"
+finish "$arch $libc artifact $library: machine, exports, NEEDED, hardening and dlopen notes as expected"

@@ -317,24 +317,32 @@ class NativeLoaderTest {
         assertFalse(output.contains("jar entry"), output);
     }
 
-    /** Every native of this build is in the jar, byte for byte, where the loader looks for it. */
+    /**
+     * Every native of this build is in the jar, byte for byte, at the entry the build gave it, and the Linux ones
+     * where the loader looks for them.
+     */
     @Test
     void theJarCarriesEveryNativeOfTheBuild() throws IOException {
         String[] natives = System.getProperty("kiravel.test.natives").split(",");
-        Set<String> expected = new HashSet<>();
+        Set<String> expectedLinux = new HashSet<>();
         try (JarFile jar = new JarFile(ChildJvm.jar().toFile())) {
             for (String entry : natives) {
+                // <arch>/<libc>:<jar entry>=<file>
                 String[] parts = entry.split("=", 2);
-                String[] archLibc = parts[0].split("/");
-                String resource = NativeLoader.resource(archLibc[0], archLibc[1]);
+                String[] nameAndResource = parts[0].split(":", 2);
+                String[] archLibc = nameAndResource[0].split("/");
+                String resource = nameAndResource[1];
                 assertNotNull(jar.getJarEntry(resource), resource);
                 try (InputStream in = jar.getInputStream(jar.getJarEntry(resource))) {
                     assertArrayEquals(Files.readAllBytes(Path.of(parts[1])), in.readAllBytes(), resource);
                 }
-                expected.add("linux-" + parts[0]);
+                if (!archLibc[1].equals("windows")) {
+                    assertEquals(NativeLoader.resource(archLibc[0], archLibc[1]), resource);
+                    expectedLinux.add("linux-" + nameAndResource[0]);
+                }
             }
         }
-        assertEquals(expected, jarNatives());
+        assertEquals(expectedLinux, jarNatives());
     }
 
     @Test
