@@ -43,6 +43,12 @@ final class ChildJvm {
 
     static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
             throws IOException, InterruptedException {
+        return run(List.of("--enable-native-access=ALL-UNNAMED"), classPath, properties, main, args);
+    }
+
+    /** {@link #run} with the JVM options given instead of the one that grants native access. */
+    static String run(List<String> options, List<Path> classPath, Map<String, String> properties, Class<?> main,
+            String... args) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         String launcher = System.getProperty("kiravel.test.launcher", "").trim();
         if (!launcher.isEmpty()) {
@@ -50,7 +56,7 @@ final class ChildJvm {
         }
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
-        command.add("--enable-native-access=ALL-UNNAMED");
+        command.addAll(options);
         properties.forEach((key, value) -> command.add("-D" + key + "=" + value));
         command.add("-cp");
         List<String> entries = new ArrayList<>();
