@@ -16,6 +16,7 @@ import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.HexFormat;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -98,15 +99,6 @@ final class NativeLoader {
         return refused;
     }
 
-    /** Thrown when the JVM refuses this code native access: no other file would fare better. */
-    private static final class Denied extends Exception {
-        private static final long serialVersionUID = 1L;
-
-        Denied() {
-            super(null, null, false, false);
-        }
-    }
-
     private static void attempt() {
         String claim = "class loader " + describe(NativeLoader.class.getClassLoader());
         Object owner = System.getProperties().putIfAbsent(OWNER_PROPERTY, claim);
@@ -120,7 +112,8 @@ final class NativeLoader {
         List<String> tried = new ArrayList<>();
         try {
             search(target, tried);
-        } catch (Denied e) {
+        } catch (IllegalCallerException e) {
+            // System.load's refusal under --illegal-native-access=deny: no other file would fare better.
             boolean named = NativeLoader.class.getModule().isNamed();
             failure = "Could not load the kiravel_gamepad native library: this JVM denies native access to "
                     + (named ? "module " + MODULE : "code on the class path") + " (--illegal-native-access=deny)."
@@ -194,7 +187,7 @@ final class NativeLoader {
         return held.isEmpty() ? "none" : String.join(", ", held);
     }
 
-    private static void search(Target target, List<String> tried) throws Denied {
+    private static void search(Target target, List<String> tried) {
         String explicit = System.getProperty(LIBRARY_PROPERTY);
         if (explicit != null) {
             tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
@@ -248,15 +241,13 @@ final class NativeLoader {
     }
 
     /** Checks and loads one file; true when it loaded, otherwise the reason is added to tried. */
-    private static boolean tryFile(Path file, String place, Target target, List<String> tried) throws Denied {
+    private static boolean tryFile(Path file, String place, Target target, List<String> tried) {
         String problem = LibraryFile.problem(file, target);
         if (problem == null) {
             try {
                 System.load(file.toAbsolutePath().toString());
                 loadedFrom = file.toString();
                 return true;
-            } catch (IllegalCallerException e) {
-                throw new Denied();
             } catch (UnsatisfiedLinkError | SecurityException e) {
                 problem = explainLoadError(e.getMessage(), readMaps());
             }
@@ -371,7 +362,12 @@ final class NativeLoader {
      */
     static Path unpackShared(String resource, Path base) throws IOException {
         byte[] bytes = readResource(resource);
-        Path dir = Files.createDirectories(base.resolve(sha256(bytes)));
+        Path dir;
+        try {
+            dir = Files.createDirectories(base.resolve(HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes))));
+        } catch (NoSuchAlgorithmException e) {
+            throw new IOException("this JVM has no SHA-256", e);
+        }
         Path file = dir.resolve(Paths.get(resource).getFileName());
         if (!sameBytes(file, bytes)) {
             Path part = Files.createTempFile(dir, "unpacking-", ".part");
@@ -399,19 +395,7 @@ final class NativeLoader {
     }
 
     private static boolean sameBytes(Path file, byte[] bytes) throws IOException {
-        return Files.isRegularFile(file) && Files.size(file) == bytes.length && Arrays.equals(Files.readAllBytes(file), bytes);
-    }
-
-    private static String sha256(byte[] bytes) {
-        try {
-            StringBuilder hex = new StringBuilder();
-            for (byte b : MessageDigest.getInstance("SHA-256").digest(bytes)) {
-                hex.append(String.format("%02x", b));
-            }
-            return hex.toString();
-        } catch (NoSuchAlgorithmException e) {
-            throw new IllegalStateException("every JVM has SHA-256", e);
-        }
+        return Files.isRegularFile(file) && Arrays.equals(Files.readAllBytes(file), bytes);
     }
 
     /** Deletes a directory's files and then the directory; false when something stays (in use, say). */
