@@ -115,17 +115,13 @@ final class LibraryFile {
         return value;
     }
 
-    /** Fails unless {@code length} bytes from {@code at} are all in the file. */
-    private void inside(long at, long length) throws Outside {
-        if (at < 0 || length < 0 || length > bytes.length - at) {
-            throw new Outside();
-        }
-    }
-
-    /** The zero-terminated string at {@code at}. */
+    /**
+     * The zero-terminated string at {@code at}, cut at 255 bytes: no name the checks look for is
+     * longer, and the cut bounds the work that a file of many long names can ask for.
+     */
     private String string(long at) throws Outside {
         long end = at;
-        while (number(end, 1) != 0) {
+        while (number(end, 1) != 0 && end - at < 255) {
             end++;
         }
         return new String(bytes, (int) at, (int) (end - at), StandardCharsets.ISO_8859_1);
@@ -171,7 +167,9 @@ final class LibraryFile {
             }
             long start = number(header + 24, 8);
             long length = number(header + 32, 8);
-            inside(start, length);
+            if (length != 0) {
+                number(start + length - 1, 1); // the section's last byte is in the file, so all of it is
+            }
             long strings = number(headers + 64 * number(header + 40, 4) + 24, 8);
             int entry = dynamic ? 16 : 24;
             for (long at = start; at + entry <= start + length; at += entry) {
@@ -213,15 +211,12 @@ final class LibraryFile {
             return "a PE file of " + sections + " sections, more than Windows loads";
         }
         long sectionTable = options + number(pe + 20, 2);
-        inside(sectionTable, 40 * sections);
         Set<String> defined = new LinkedHashSet<>();
         // Data directory 0 is the export table; a DLL without one exports nothing.
         if (number(options + 108, 4) > 0 && number(options + 112, 4) != 0) {
             long exports = offsetOf(number(options + 112, 4), sectionTable, sections);
             long names = offsetOf(number(exports + 32, 4), sectionTable, sections);
-            long count = number(exports + 24, 4);
-            inside(names, 4 * count);
-            for (long i = 0; i < count; i++) {
+            for (long i = 0, count = number(exports + 24, 4); i < count; i++) {
                 defined.add(string(offsetOf(number(names + 4 * i, 4), sectionTable, sections)));
             }
         }

@@ -5,7 +5,6 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
-import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
@@ -23,23 +22,8 @@ import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 /**
- * Finds and loads the bridge once per JVM: {@code libkiravel_gamepad.so} on Linux,
- * {@code kiravel_gamepad.dll} on Windows.
- *
- * <p>Places are tried in this order, and the first that loads wins:
- * <ol>
- * <li>the file named by the system property {@value #LIBRARY_PROPERTY}
- *     (when the property is set nothing else is tried);</li>
- * <li>the library's file name in each directory of {@code java.library.path}, in order;</li>
- * <li>the jar's native for this operating system, architecture and (on Linux) C library. On
- *     Linux it is unpacked into a fresh directory that only the current user can read and
- *     deleted as soon as it is loaded (Linux keeps a loaded library mapped after its file is
- *     gone). Windows cannot delete a loaded DLL, so there it is unpacked into
- *     {@code kiravel-gamepad/<SHA-256 of the DLL>/} under {@code java.io.tmpdir} (a per-user
- *     directory on Windows), reused by every later start while its bytes are the jar's, and the
- *     directories of other versions are removed once nothing holds them.</li>
- * </ol>
- * Every file is checked by {@link LibraryFile} before the JVM sees it. Any failure, short of the
+ * Finds and loads the bridge once per JVM, in the order {@link DesktopGamepads#load()} gives,
+ * each file checked by {@link LibraryFile} before the JVM sees it. Any failure, short of the
  * JVM's own {@link VirtualMachineError}, is kept: every later attempt reports it again rather
  * than trying anew with a different outcome.
  *
@@ -141,7 +125,7 @@ final class NativeLoader {
     record Target(String osName, String osArch, String libc) {
         static Target running() {
             String os = System.getProperty("os.name", "");
-            return new Target(os, System.getProperty("os.arch", ""), os.equals("Linux") ? runningLibcOrNull() : null);
+            return new Target(os, System.getProperty("os.arch", ""), os.equals("Linux") ? libcOfMaps(readMaps()) : null);
         }
 
         boolean windows() {
@@ -217,16 +201,13 @@ final class NativeLoader {
         try {
             file = target.windows() ? unpackShared(resource, Paths.get(System.getProperty("java.io.tmpdir", ""), "kiravel-gamepad"))
                     : unpackPrivately(resource);
-        } catch (NoSuchFileException e) {
-            tried.add("jar entry " + resource + ": java.io.tmpdir (" + System.getProperty("java.io.tmpdir")
-                    + ") does not exist; point -Djava.io.tmpdir at a directory that does");
-            return;
-        } catch (AccessDeniedException e) {
-            tried.add("jar entry " + resource + ": java.io.tmpdir (" + System.getProperty("java.io.tmpdir")
-                    + ") is not writable for this user; point -Djava.io.tmpdir at a directory that is");
-            return;
         } catch (IOException e) {
-            tried.add("jar entry " + resource + ": " + e.getMessage() + "; the jar holds " + heldNatives());
+            String tmp = "java.io.tmpdir (" + System.getProperty("java.io.tmpdir") + ")";
+            tried.add("jar entry " + resource + ": " + (e instanceof NoSuchFileException
+                    ? tmp + " does not exist; point -Djava.io.tmpdir at a directory that does"
+                    : e instanceof AccessDeniedException
+                    ? tmp + " is not writable for this user; point -Djava.io.tmpdir at a directory that is"
+                    : e.getMessage() + "; the jar holds " + heldNatives()));
             return;
         }
         try {
@@ -289,11 +270,6 @@ final class NativeLoader {
         } catch (IOException e) {
             return "";
         }
-    }
-
-    /** This process's C library as {@link #libcOfMaps} sees it, or null when it cannot tell. */
-    private static String runningLibcOrNull() {
-        return libcOfMaps(readMaps());
     }
 
     /**
@@ -383,12 +359,10 @@ final class NativeLoader {
                 Files.deleteIfExists(part);
             }
         }
-        try (DirectoryStream<Path> versions = Files.newDirectoryStream(base)) {
-            for (Path other : versions) {
-                if (!other.equals(dir) && Files.isDirectory(other)) {
-                    // A DLL that another JVM still has loaded stays until a later start.
-                    removeDirectory(other);
-                }
+        for (Path other : list(base)) {
+            if (!other.equals(dir) && Files.isDirectory(other)) {
+                // A DLL that another JVM still has loaded stays until a later start.
+                removeDirectory(other);
             }
         }
         return file;
@@ -400,18 +374,20 @@ final class NativeLoader {
 
     /** Deletes a directory's files and then the directory; false when something stays (in use, say). */
     private static boolean removeDirectory(Path dir) {
-        // Listed first and deleted after: Windows cannot remove a directory that is open for listing.
-        try (Stream<Path> listing = Files.list(dir)) {
-            for (Path file : listing.toList()) {
+        try {
+            for (Path file : list(dir)) {
                 Files.deleteIfExists(file);
             }
-        } catch (IOException e) {
-            return false;
-        }
-        try {
             return Files.deleteIfExists(dir);
         } catch (IOException e) {
             return false;
+        }
+    }
+
+    /** A directory's entries, listed whole first: Windows cannot remove a directory open for listing. */
+    private static List<Path> list(Path dir) throws IOException {
+        try (Stream<Path> listing = Files.list(dir)) {
+            return listing.toList();
         }
     }
 
