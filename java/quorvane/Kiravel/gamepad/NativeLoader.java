@@ -5,6 +5,7 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
@@ -340,9 +341,17 @@ final class NativeLoader {
         byte[] bytes = readResource(resource);
         Path dir;
         try {
-            dir = Files.createDirectories(base.resolve(HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes))));
+            dir = base.resolve(HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes)));
         } catch (NoSuchAlgorithmException e) {
             throw new IOException("this JVM has no SHA-256", e);
+        }
+        // One level at a time, so that a java.io.tmpdir that does not exist is reported, not made.
+        for (Path level : List.of(base, dir)) {
+            try {
+                Files.createDirectory(level);
+            } catch (FileAlreadyExistsException e) {
+                // Made by an earlier start, or by another JVM starting now.
+            }
         }
         Path file = dir.resolve(Paths.get(resource).getFileName());
         if (!sameBytes(file, bytes)) {

@@ -19,6 +19,7 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
@@ -241,6 +242,11 @@ class NativeLoaderTest {
         assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
         assertArrayEquals(library, Files.readAllBytes(file));
         assertEquals(List.of(file), tree(base));
+
+        // The loader reports a java.io.tmpdir that does not exist rather than making one.
+        Path gone = scratch.resolve("gone");
+        assertThrows(NoSuchFileException.class, () -> NativeLoader.unpackShared(GLIBC_ENTRY, gone.resolve("kiravel-gamepad")));
+        assertFalse(Files.exists(gone));
     }
 
     @Test
