@@ -33,6 +33,10 @@ final class LibraryFile {
     private static final long PE_SIGNATURE = 0x4550;
     private static final int EM_X86_64 = 62;
     private static final int EM_AARCH64 = 183;
+    private static final int ET_DYN = 3;
+    private static final int SHT_DYNAMIC = 6;
+    private static final int SHT_DYNSYM = 11;
+    private static final int DT_NEEDED = 1;
     private static final int IMAGE_FILE_MACHINE_AMD64 = 0x8664;
     private static final int PE32_PLUS = 0x20b;
     private static final int IMAGE_FILE_DLL = 0x2000;
@@ -151,18 +155,19 @@ final class LibraryFile {
         if (misfit != null) {
             return misfit;
         }
-        if (number(16, 2) != 3) {
+        if (number(16, 2) != ET_DYN) {
             return "an ELF file but not a shared library";
         }
-        // The dynamic section's NEEDED entries and the dynamic symbol table's defined names.
+        // The dynamic section's NEEDED entries and the dynamic symbol table's defined names, each
+        // section's strings in the string table its header links to.
         List<String> needed = new ArrayList<>();
         Set<String> defined = new LinkedHashSet<>();
         long headers = number(40, 8);
         for (long s = 0, count = number(60, 2); s < count; s++) {
             long header = headers + 64 * s;
             long type = number(header + 4, 4);
-            boolean dynamic = type == 6;
-            if (!dynamic && type != 11) {
+            boolean dynamic = type == SHT_DYNAMIC;
+            if (!dynamic && type != SHT_DYNSYM) {
                 continue;
             }
             long start = number(header + 24, 8);
@@ -173,7 +178,7 @@ final class LibraryFile {
             long strings = number(headers + 64 * number(header + 40, 4) + 24, 8);
             int entry = dynamic ? 16 : 24;
             for (long at = start; at + entry <= start + length; at += entry) {
-                if (dynamic && number(at, 8) == 1) {
+                if (dynamic && number(at, 8) == DT_NEEDED) {
                     needed.add(string(strings + number(at + 8, 8)));
                 }
                 // A symbol of global or weak binding with a section is one the library defines.
