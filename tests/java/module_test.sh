@@ -3,9 +3,10 @@
 # as module quorvane.Kiravel.gamepad exporting only the API package; an application module that
 # requires it compiles, cannot reach the monitor's package, and runs under -Xcheck:jni with the
 # README's --enable-native-access=quorvane.Kiravel.gamepad without any warning; on JDK 24 and
-# later the warning without that flag names this very module; where the JDK has jmods, jlink
-# builds a runtime image of the two modules that runs the same way; and java -m with the module
-# alone runs its monitor, which gives the build's versions.
+# later the warning without that flag names this very module, and under
+# --illegal-native-access=deny load() names that flag while the class lives on; where the JDK
+# has jmods, jlink builds a runtime image of the two modules that runs the same way; and java -m
+# with the module alone runs its monitor, which gives the build's versions.
 # Usage: module_test.sh <JDK home> <jar> <library version> <SDL version>
 set -euo pipefail
 jdk=$1 jar=$2 version=$3 sdl_version=$4
@@ -31,6 +32,14 @@ import quorvane.Kiravel.gamepad.GamepadType;
 
 public final class Main {
     public static void main(String[] args) {
+        if (Boolean.getBoolean("probe.denied")) {
+            // The JVM refuses the module native access: the class must live on, and say why.
+            String first = reason();
+            System.out.println(first);
+            System.out.println("same reason " + first.equals(reason()) + ", vendor "
+                    + Integer.toHexString(DesktopGamepads.vendorOf(0x045e028e)));
+            return;
+        }
         DesktopGamepads.load();
         Module library = DesktopGamepads.class.getModule();
         System.out.println("module " + library.getName() + ", monitor exported "
@@ -45,6 +54,15 @@ public final class Main {
         System.out.println("pads " + pads.count() + ": " + pads.name(0) + ", " + GamepadType.name(pads.type(0))
                 + ", its id " + (pads.id(0) == id));
         DesktopGamepads.stop();
+    }
+
+    private static String reason() {
+        try {
+            DesktopGamepads.load();
+            return "loaded";
+        } catch (UnsatisfiedLinkError e) {
+            return e.getMessage();
+        }
     }
 }
 JAVA
@@ -85,6 +103,9 @@ SDL $sdl_version (linked in)" ] || fail "java -m $module --version printed: $(ca
 if [ "$feature" -ge 24 ]; then
     run "$jdk/bin/java"
     grep -q "WARNING: .* in module $module\b" "$work/err" || fail "the native-access warning does not name $module: $(cat "$work/err")"
+    run "$jdk/bin/java" --illegal-native-access=deny -Dprobe.denied=true
+    [ "$(cat "$work/out")" = "Could not load the kiravel_gamepad native library: this JVM denies native access to module $module (--illegal-native-access=deny). Run java with --enable-native-access=$module.
+same reason true, vendor 45e" ] || fail "unexpected output under --illegal-native-access=deny: $(cat "$work/out" "$work/err")"
 fi
 
 if [ -d "$jdk/jmods" ]; then

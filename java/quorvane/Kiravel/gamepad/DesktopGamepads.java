@@ -1,5 +1,7 @@
 package quorvane.Kiravel.gamepad;
 
+import java.util.List;
+
 /**
  * Game-controller input for desktop Java through SDL 3's gamepad support.
  *
@@ -20,8 +22,9 @@ package quorvane.Kiravel.gamepad;
  * throws the JVM's {@link UnsatisfiedLinkError} naming that method.
  *
  * <p>JDK 24 and later print a warning when a library loads unless native access is enabled for
- * the module that loads it: {@code --enable-native-access=ALL-UNNAMED} with this jar on the class
- * path, {@code --enable-native-access=quorvane.Kiravel.gamepad} with it on the module path.
+ * the module that loads it, and refuse the load under {@code --illegal-native-access=deny}:
+ * {@code --enable-native-access=ALL-UNNAMED} with this jar on the class path,
+ * {@code --enable-native-access=quorvane.Kiravel.gamepad} with it on the module path.
  * JDK 17 to 23 accept the option as well.
  */
 public final class DesktopGamepads {
@@ -47,22 +50,33 @@ public final class DesktopGamepads {
     /**
      * Makes sure the native library is loaded, and says why not when it cannot be. The class
      * tries once when it is initialised; calling this first, at startup, reports a failure
-     * there instead of at the first native call.
+     * there, with its reason, instead of at the first native call.
      *
      * <p>Tried in order: the file named by the system property {@code kiravel.gamepad.library}
-     * (when set, nothing else is tried); {@code libkiravel_gamepad.so} in the first directory of
-     * {@code java.library.path} that has one; the native for this machine's C library (glibc or
-     * musl, told from the loader the running JVM has mapped) unpacked from this jar into a new
-     * private temporary directory, which is deleted again once the library is loaded. Each file
-     * is checked before it is loaded: a regular file, a 64-bit x86 ELF shared object, built for
-     * the C library this JVM runs on, exporting the eight entry points. Only one class loader
-     * in a process may load the library.
+     * (when set, nothing else is tried); the library's file ({@code libkiravel_gamepad.so} on
+     * Linux, {@code kiravel_gamepad.dll} on Windows) in each directory of
+     * {@code java.library.path}, in order; then the jar's own native for this operating system,
+     * architecture and, on Linux, C library (glibc or musl, told from the loader the running JVM
+     * has mapped). On Linux the jar's copy is unpacked into a new private temporary directory
+     * and deleted once loaded; on Windows, which cannot delete a loaded DLL, into
+     * {@code kiravel-gamepad\<SHA-256 of the DLL>\} under {@code java.io.tmpdir}, which later
+     * starts reuse, and where the copies of other versions are removed.
      *
+     * <p>Each file is checked before it is loaded: on Linux a 64-bit ELF shared object for this
+     * machine (x86-64 or aarch64) built for the C library this JVM runs on, on Windows a DLL
+     * for AMD64; either way exporting the eight entry points. A file that fails the check is
+     * passed over and the next place tried; what was passed over, and why, is returned. Only
+     * one class loader in a process may load the library.
+     *
+     * @return the files refused on the way to the one that loaded, each as its place and the
+     *     reason (for example {@code "java.library.path: /opt/lib/libkiravel_gamepad.so: built
+     *     for musl, but this JVM runs on glibc: use the glibc build"}); empty when the first file
+     *     tried loaded. The same list on every call.
      * @throws UnsatisfiedLinkError listing every place tried and why it failed; after a failure
-     *     every call throws one with the same reason
+     *     every call throws one with the same reason, even if a loadable file appears meanwhile
      */
-    public static void load() {
-        NativeLoader.load();
+    public static List<String> load() {
+        return NativeLoader.load();
     }
 
     /**

@@ -1,27 +1,24 @@
 package quorvane.Kiravel.gamepad;
 
 import java.io.IOException;
-import java.nio.BufferUnderflowException;
-import java.nio.ByteBuffer;
-import java.nio.ByteOrder;
-import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Set;
 
 /**
- * Tells from a file's ELF headers, before the JVM is asked to load it, whether it can be this
- * JVM's bridge: a regular file, a 64-bit little-endian shared object for the machine the JVM
- * runs on (x86-64 or aarch64), built for the C library the JVM runs on (as its NEEDED entries
- * name it), exporting all eight entry points. The JVM's own message for each of these cases
- * misleads or comes too late: "invalid ELF header" for the other C library's build, "wrong ELF
- * class" or "cannot open shared object file" for another machine's, a stack guard warning for a
- * directory or a text file, and nothing at all for a real library that is not the bridge.
+ * Tells from a file's headers, before the JVM is asked to load it, whether it can be this JVM's
+ * bridge. On Linux: a 64-bit little-endian ELF shared object for the JVM's machine (x86-64 or
+ * aarch64), built for the JVM's C library (as its NEEDED entries name it). On Windows: a PE DLL
+ * for AMD64. Either way it must export all eight entry points. The JVM's own messages for these
+ * cases mislead or come too late ("invalid ELF header" for the other C library's build, a stack
+ * guard warning for a text file, nothing at all for a real library that is not the bridge).
+ *
+ * <p>Only the header fields these checks use are read, each through {@link #number}, which
+ * refuses any read outside the file; so a damaged file yields a reason, never an exception.
  */
 final class LibraryFile {
     /** The entry points the JVM binds the host class's natives to. */
@@ -29,27 +26,41 @@ final class LibraryFile {
             "pretendPlug", "pretendButton", "pretendAxis", "pretendUnplug").stream()
             .map(method -> "Java_quorvane_Kiravel_gamepad_DesktopGamepads_" + method).toList();
 
-    private static final int ELF_HEADER_SIZE = 64;
     /** Far above the library's few MiB: a larger file is not worth reading to find out. */
     private static final long MAX_SIZE = 64L << 20;
-    private static final int ELFCLASS64 = 2;
-    private static final int ELFDATA2LSB = 1;
-    private static final int ET_DYN = 3;
+    private static final long ELF_MAGIC = 0x464c457fL;
+    private static final long MZ = 0x5a4d;
+    private static final long PE_SIGNATURE = 0x4550;
     private static final int EM_X86_64 = 62;
     private static final int EM_AARCH64 = 183;
+    private static final int ET_DYN = 3;
     private static final int SHT_DYNAMIC = 6;
     private static final int SHT_DYNSYM = 11;
-    private static final long DT_NEEDED = 1;
-    private static final int SHN_UNDEF = 0;
-    private static final int STB_GLOBAL = 1;
-    private static final int STB_WEAK = 2;
+    private static final int DT_NEEDED = 1;
+    private static final int IMAGE_FILE_MACHINE_AMD64 = 0x8664;
+    private static final int PE32_PLUS = 0x20b;
+    private static final int IMAGE_FILE_DLL = 0x2000;
+    /** The most sections the Windows loader accepts; it also bounds the work a file can ask for. */
+    private static final int PE_MAX_SECTIONS = 96;
 
-    private LibraryFile() {
+    /** A read that would leave the file: the file is damaged. */
+    private static final class Outside extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        Outside() {
+            super(null, null, false, false);
+        }
+    }
+
+    private final byte[] bytes;
+
+    private LibraryFile(byte[] bytes) {
+        this.bytes = bytes;
     }
 
     /**
-     * Why {@code file} cannot be loaded as the bridge by a JVM of the given architecture and C
-     * library, or null when nothing stands against it.
+     * Why {@code file} cannot be loaded as the bridge by the given JVM, or null when nothing
+     * stands against it.
      */
     static String problem(Path file, NativeLoader.Target running) {
         if (!Files.exists(file)) {
@@ -61,54 +72,178 @@ final class LibraryFile {
         if (!Files.isRegularFile(file)) {
             return "not a regular file";
         }
-        ByteBuffer elf;
-        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
-            if (channel.size() > MAX_SIZE) {
-                return "a file of " + channel.size() + " bytes, far too large to be the library";
+        byte[] bytes;
+        try {
+            long size = Files.size(file);
+            if (size > MAX_SIZE) {
+                return "a file of " + size + " bytes, far too large to be the library";
             }
-            // Read, not mapped: a mapping would stay in the process until the buffer is collected.
-            elf = ByteBuffer.allocate((int) channel.size()).order(ByteOrder.LITTLE_ENDIAN);
-            while (elf.hasRemaining() && channel.read(elf) >= 0) {
-                // reads until the buffer is full
-            }
-            elf.flip();
+            bytes = Files.readAllBytes(file);
         } catch (IOException e) {
             return "cannot be read: " + e.getMessage();
         }
+        return new LibraryFile(bytes).problem(running);
+    }
+
+    private String problem(NativeLoader.Target running) {
+        boolean elf = starts(ELF_MAGIC, 4);
+        boolean pe = starts(MZ, 2);
         try {
-            return problem(elf, running);
-        } catch (BufferUnderflowException | IndexOutOfBoundsException | IllegalArgumentException e) {
-            return "a damaged ELF file: its headers point past its end";
+            if (running.windows()) {
+                return elf ? "a Linux shared library, not a Windows DLL" : pe ? peProblem(running) : "not a PE file, so not a DLL";
+            }
+            return pe ? "a Windows DLL, not a Linux shared library" : elf ? elfProblem(running)
+                    : "not an ELF file, so not a shared library";
+        } catch (Outside e) {
+            return "a damaged " + (elf ? "ELF" : "PE") + " file: its headers point outside it";
         }
     }
 
-    private static String problem(ByteBuffer elf, NativeLoader.Target running) {
-        if (elf.limit() < ELF_HEADER_SIZE || elf.getInt(0) != 0x464c457f) {
-            return "not an ELF file, so not a shared library";
+    private boolean starts(long magic, int width) {
+        try {
+            return number(0, width) == magic;
+        } catch (Outside e) {
+            return false;
         }
+    }
+
+    /** The unsigned little-endian number of {@code width} (1 to 8) bytes at {@code at}. */
+    private long number(long at, int width) throws Outside {
+        if (at < 0 || at > bytes.length - width) {
+            throw new Outside();
+        }
+        long value = 0;
+        for (int i = width - 1; i >= 0; i--) {
+            value = value << 8 | (bytes[(int) at + i] & 0xFF);
+        }
+        return value;
+    }
+
+    /**
+     * The zero-terminated string at {@code at}, cut at 255 bytes: no name the checks look for is
+     * longer, and the cut bounds the work that a file of many long names can ask for.
+     */
+    private String string(long at) throws Outside {
+        long end = at;
+        while (number(end, 1) != 0 && end - at < 255) {
+            end++;
+        }
+        return new String(bytes, (int) at, (int) (end - at), StandardCharsets.ISO_8859_1);
+    }
+
+    /**
+     * Why a file built for {@code builtArch} does not fit the JVM, or null when it does; a null
+     * {@code builtArch} is a machine there is no build for, as {@code detail} describes it.
+     */
+    private static String machineProblem(String builtArch, String kind, String detail, NativeLoader.Target running) {
         String runsOn = running.arch() == null ? running.osArch() : machineName(running.arch());
-        int machine = elf.getShort(18) & 0xFFFF;
-        String builtArch = elf.get(4) == ELFCLASS64 && elf.get(5) == ELFDATA2LSB ? archOfMachine(machine) : null;
         if (builtArch == null) {
-            return "an ELF file for another machine (" + (elf.get(4) == ELFCLASS64 ? "64" : "32")
-                    + "-bit, machine " + machine + "), not for " + runsOn;
+            return kind + " for another machine (" + detail + "), not for " + runsOn;
         }
         if (!builtArch.equals(running.arch())) {
             return "built for " + machineName(builtArch) + ", but this JVM runs on " + runsOn
-                    + (running.arch() == null ? ", for which there is no build" : ": use the " + runsOn + " build");
+                    + (running.nativeDirectory() == null ? ", for which there is no build" : ": use the " + runsOn + " build");
         }
-        if ((elf.getShort(16) & 0xFFFF) != ET_DYN) {
+        return null;
+    }
+
+    private String elfProblem(NativeLoader.Target running) throws Outside {
+        boolean wide = number(4, 1) == 2;
+        int machine = (int) number(18, 2);
+        String builtArch = wide && number(5, 1) == 1 ? archOfMachine(machine) : null;
+        String misfit = machineProblem(builtArch, "an ELF file", (wide ? "64" : "32") + "-bit, machine " + machine, running);
+        if (misfit != null) {
+            return misfit;
+        }
+        if (number(16, 2) != ET_DYN) {
             return "an ELF file but not a shared library";
         }
-        Sections sections = new Sections(elf);
-        String builtFor = libcOfNeeded(sections.strings(SHT_DYNAMIC, DT_NEEDED));
+        // The dynamic section's NEEDED entries and the dynamic symbol table's defined names, each
+        // section's strings in the string table its header links to.
+        List<String> needed = new ArrayList<>();
+        Set<String> defined = new LinkedHashSet<>();
+        long headers = number(40, 8);
+        for (long s = 0, count = number(60, 2); s < count; s++) {
+            long header = headers + 64 * s;
+            long type = number(header + 4, 4);
+            boolean dynamic = type == SHT_DYNAMIC;
+            if (!dynamic && type != SHT_DYNSYM) {
+                continue;
+            }
+            long start = number(header + 24, 8);
+            long length = number(header + 32, 8);
+            if (length != 0) {
+                number(start + length - 1, 1); // the section's last byte is in the file, so all of it is
+            }
+            long strings = number(headers + 64 * number(header + 40, 4) + 24, 8);
+            int entry = dynamic ? 16 : 24;
+            for (long at = start; at + entry <= start + length; at += entry) {
+                if (dynamic && number(at, 8) == DT_NEEDED) {
+                    needed.add(string(strings + number(at + 8, 8)));
+                }
+                // A symbol of global or weak binding with a section is one the library defines.
+                if (!dynamic && (number(at + 4, 1) >> 4 == 1 || number(at + 4, 1) >> 4 == 2) && number(at + 6, 2) != 0) {
+                    defined.add(string(strings + number(at, 4)));
+                }
+            }
+        }
+        String builtFor = libcOfNeeded(needed);
         String runningLibc = running.libc();
         if (builtFor != null && runningLibc != null && !builtFor.equals(runningLibc)) {
-            return "built for " + builtFor + ", but this JVM runs on " + runningLibc
-                    + ": use the " + runningLibc + " build";
+            return "built for " + builtFor + ", but this JVM runs on " + runningLibc + ": use the " + runningLibc + " build";
         }
+        return exportProblem(defined);
+    }
+
+    private String peProblem(NativeLoader.Target running) throws Outside {
+        long pe = number(0x3c, 4);
+        if (number(pe, 4) != PE_SIGNATURE) {
+            return "not a PE file, so not a DLL";
+        }
+        int machine = (int) number(pe + 4, 2);
+        long options = pe + 24;
+        boolean amd64 = machine == IMAGE_FILE_MACHINE_AMD64 && number(options, 2) == PE32_PLUS;
+        String misfit = machineProblem(amd64 ? NativeLoader.X86_64 : null,
+                "a PE file", "machine 0x" + Integer.toHexString(machine), running);
+        if (misfit != null) {
+            return misfit;
+        }
+        if ((number(pe + 22, 2) & IMAGE_FILE_DLL) == 0) {
+            return "a PE file but not a DLL";
+        }
+        long sections = number(pe + 6, 2);
+        if (sections > PE_MAX_SECTIONS) {
+            return "a PE file of " + sections + " sections, more than Windows loads";
+        }
+        long sectionTable = options + number(pe + 20, 2);
+        Set<String> defined = new LinkedHashSet<>();
+        // Data directory 0 is the export table; a DLL without one exports nothing.
+        if (number(options + 108, 4) > 0 && number(options + 112, 4) != 0) {
+            long exports = offsetOf(number(options + 112, 4), sectionTable, sections);
+            long names = offsetOf(number(exports + 32, 4), sectionTable, sections);
+            for (long i = 0, count = number(exports + 24, 4); i < count; i++) {
+                defined.add(string(offsetOf(number(names + 4 * i, 4), sectionTable, sections)));
+            }
+        }
+        return exportProblem(defined);
+    }
+
+    /** The file offset of a relative virtual address, from the section that holds it. */
+    private long offsetOf(long rva, long sectionTable, long sections) throws Outside {
+        for (long s = 0; s < sections; s++) {
+            long header = sectionTable + 40 * s;
+            long address = number(header + 12, 4);
+            long size = Math.max(number(header + 8, 4), number(header + 16, 4));
+            if (rva >= address && rva < address + size) {
+                return number(header + 20, 4) + rva - address;
+            }
+        }
+        throw new Outside();
+    }
+
+    private static String exportProblem(Set<String> defined) {
         Set<String> missing = new LinkedHashSet<>(ENTRY_POINTS);
-        missing.removeAll(sections.definedSymbols());
+        missing.removeAll(defined);
         if (missing.size() == ENTRY_POINTS.size()) {
             return "a shared library, but not this one: it exports none of the eight entry points";
         }
@@ -142,86 +277,5 @@ final class LibraryFile {
             }
         }
         return null;
-    }
-
-    /** The section headers of a 64-bit little-endian ELF file. */
-    private static final class Sections {
-        private final ByteBuffer elf;
-        private final long offset;
-        private final int count;
-        private final int size;
-
-        Sections(ByteBuffer elf) {
-            this.elf = elf;
-            offset = elf.getLong(40);
-            size = elf.getShort(58) & 0xFFFF;
-            count = elf.getShort(60) & 0xFFFF;
-        }
-
-        private int header(int index) {
-            return Math.toIntExact(offset + (long) index * size);
-        }
-
-        private int type(int index) {
-            return elf.getInt(header(index) + 4);
-        }
-
-        private int fileOffset(int index) {
-            return Math.toIntExact(elf.getLong(header(index) + 24));
-        }
-
-        private int length(int index) {
-            return Math.toIntExact(elf.getLong(header(index) + 32));
-        }
-
-        private int link(int index) {
-            return elf.getInt(header(index) + 40);
-        }
-
-        /** The zero-terminated string at {@code at} in the string table of section {@code table}. */
-        private String string(int table, long at) {
-            int start = fileOffset(table) + Math.toIntExact(at);
-            int end = start;
-            while (elf.get(end) != 0) {
-                end++;
-            }
-            byte[] bytes = new byte[end - start];
-            elf.get(start, bytes);
-            return new String(bytes, StandardCharsets.ISO_8859_1);
-        }
-
-        /** The strings that the entries of tag {@code tag} point at, in sections of type {@code type}. */
-        List<String> strings(int type, long tag) {
-            List<String> found = new ArrayList<>();
-            for (int s = 0; s < count; s++) {
-                if (type(s) != type) {
-                    continue;
-                }
-                for (int entry = fileOffset(s); entry + 16 <= fileOffset(s) + length(s); entry += 16) {
-                    if (elf.getLong(entry) == tag) {
-                        found.add(string(link(s), elf.getLong(entry + 8)));
-                    }
-                }
-            }
-            return found;
-        }
-
-        /** Names of the symbols the dynamic symbol table defines (rather than imports). */
-        Set<String> definedSymbols() {
-            Set<String> found = new LinkedHashSet<>();
-            for (int s = 0; s < count; s++) {
-                if (type(s) != SHT_DYNSYM) {
-                    continue;
-                }
-                for (int symbol = fileOffset(s); symbol + 24 <= fileOffset(s) + length(s); symbol += 24) {
-                    int binding = (elf.get(symbol + 4) & 0xFF) >> 4;
-                    boolean global = binding == STB_GLOBAL || binding == STB_WEAK;
-                    if (global && (elf.getShort(symbol + 6) & 0xFFFF) != SHN_UNDEF) {
-                        found.add(string(link(s), elf.getInt(symbol) & 0xFFFFFFFFL));
-                    }
-                }
-            }
-            return found;
-        }
     }
 }

@@ -3,56 +3,58 @@ package quorvane.Kiravel.gamepad;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.nio.file.StandardOpenOption;
+import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HexFormat;
 import java.util.List;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
 
 /**
- * Finds and loads {@code libkiravel_gamepad.so} once per JVM.
- *
- * <p>Places are tried in this order, and the first that loads wins:
- * <ol>
- * <li>the file named by the system property {@value #LIBRARY_PROPERTY}
- *     (when the property is set nothing else is tried);</li>
- * <li>{@code libkiravel_gamepad.so} in each directory of {@code java.library.path}, in order;</li>
- * <li>the native built for this machine's architecture ({@code os.arch}: x86-64 or aarch64) and
- *     C library, unpacked from the jar into a fresh
- *     directory that only the current user can read, and deleted again as soon as it is loaded
- *     (Linux keeps a loaded library mapped after its file is gone).</li>
- * </ol>
- * Every file is checked by {@link LibraryFile} before the JVM sees it. A failure is kept: every
- * later attempt reports it again rather than trying anew with a different outcome.
+ * Finds and loads the bridge once per JVM, in the order {@link DesktopGamepads#load()} gives,
+ * each file checked by {@link LibraryFile} before the JVM sees it. Any failure, short of the
+ * JVM's own {@link VirtualMachineError}, is kept: every later attempt reports it again rather
+ * than trying anew with a different outcome.
  *
  * <p>The bridge's state is the process's, so a second class loader with its own copy of these
  * classes would run a second SDL beside the first, and both would hand out the same controller
  * IDs. The first loader to load the library therefore claims it in a system property, which
- * every class loader sees, and the others are refused.
+ * every class loader sees, and the others are refused; a loader that fails gives the claim up.
  */
 final class NativeLoader {
     static final String LIBRARY_PROPERTY = "kiravel.gamepad.library";
     /** Set to who loaded the library, for every class loader of the process to see. */
     static final String OWNER_PROPERTY = "kiravel.gamepad.loadedBy";
-    static final String FILE_NAME = "libkiravel_gamepad.so";
     static final String MUSL = "musl";
     static final String GLIBC = "glibc";
     /** The architectures there are natives for, as the jar's directories name them. */
     static final String X86_64 = "x86_64";
     static final String AARCH64 = "aarch64";
     static final List<String> ARCHITECTURES = List.of(X86_64, AARCH64);
-    static final List<String> LIBCS = List.of(GLIBC, MUSL);
+    /** Every native a jar can hold, as its directory under {@code natives/}. */
+    static final List<String> NATIVES = List.of("linux-x86_64/glibc", "linux-x86_64/musl",
+            "linux-aarch64/glibc", "linux-aarch64/musl", "windows-x86_64");
+    /** The oldest glibc the jar's Linux natives are built for. */
+    static final String GLIBC_FLOOR = "2.17";
 
     private static final String ANOTHER_LOADER = "another class loader";
+    private static final String MODULE = "quorvane.Kiravel.gamepad";
 
     private static String loadedFrom;
-    private static UnsatisfiedLinkError failure;
+    private static List<String> refused = List.of();
+    private static String failure;
 
     private NativeLoader() {
     }
@@ -62,7 +64,7 @@ final class NativeLoader {
         return loadedFrom;
     }
 
-    /** {@link #load()} for the host class's initialiser, which must not fail: the error is kept. */
+    /** {@link #load()} for the host class's initialiser, which must not fail: the failure is kept. */
     static void loadQuietly() {
         try {
             load();
@@ -71,55 +73,80 @@ final class NativeLoader {
         }
     }
 
-    static synchronized void load() {
-        if (loadedFrom != null) {
-            return;
-        }
-        if (failure == null) {
-            failure = attempt();
+    /** Loads the library at most once; returns the candidates refused on the way to it. */
+    static synchronized List<String> load() {
+        if (loadedFrom == null && failure == null) {
+            attempt();
         }
         if (failure != null) {
-            UnsatisfiedLinkError again = new UnsatisfiedLinkError(failure.getMessage());
-            again.initCause(failure);
-            throw again;
+            throw new UnsatisfiedLinkError(failure);
         }
+        return refused;
     }
 
-    /** Loads the library; returns null on success, or the error that says why not. */
-    private static UnsatisfiedLinkError attempt() {
+    private static void attempt() {
         String claim = "class loader " + describe(NativeLoader.class.getClassLoader());
         Object owner = System.getProperties().putIfAbsent(OWNER_PROPERTY, claim);
         if (owner != null && !owner.equals(claim)) {
-            return new UnsatisfiedLinkError("The kiravel_gamepad native library is already loaded in this process by "
-                    + owner + ", so this " + claim + " may not load a second copy: one process runs one bridge."
-                    + " Load the quorvane.Kiravel.gamepad classes through one class loader that both share.");
+            failure = "The kiravel_gamepad native library is already loaded in this process by " + owner
+                    + ", so this " + claim + " may not load a second copy: one process runs one bridge."
+                    + " Load the quorvane.Kiravel.gamepad classes through one class loader that both share.";
+            return;
         }
+        Target target = Target.running();
         List<String> tried = new ArrayList<>();
-        Target target = new Target(System.getProperty("os.arch", ""), runningLibcOrNull());
-        String explicit = System.getProperty(LIBRARY_PROPERTY);
-        if (explicit != null) {
-            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
-        } else {
-            tryLibraryPath(target, tried);
+        try {
+            search(target, tried);
+        } catch (IllegalCallerException e) {
+            // System.load's refusal under --illegal-native-access=deny: no other file would fare better.
+            boolean named = NativeLoader.class.getModule().isNamed();
+            failure = "Could not load the kiravel_gamepad native library: this JVM denies native access to "
+                    + (named ? "module " + MODULE : "code on the class path") + " (--illegal-native-access=deny)."
+                    + " Run java with --enable-native-access=" + (named ? MODULE : "ALL-UNNAMED") + ".";
+        } catch (VirtualMachineError e) {
+            throw e;
+        } catch (Throwable e) {
+            tried.add("the search stopped on " + e);
+        } finally {
             if (loadedFrom == null) {
-                tryJar(target, tried);
+                System.getProperties().remove(OWNER_PROPERTY, claim);
             }
         }
         if (loadedFrom != null) {
-            return null;
+            refused = List.copyOf(tried);
+        } else if (failure == null) {
+            failure = failure(tried, target.fileName());
         }
-        System.getProperties().remove(OWNER_PROPERTY, claim);
-        return failure(tried);
     }
 
     /**
-     * What this JVM can load: natives for its {@code os.arch} and for its C library
-     * ({@link #GLIBC}, {@link #MUSL}, or null when it cannot be told).
+     * What a JVM can load, from its {@code os.name} and {@code os.arch} and, on Linux, its C
+     * library ({@link #GLIBC}, {@link #MUSL}, or null when it cannot be told).
      */
-    record Target(String osArch, String libc) {
+    record Target(String osName, String osArch, String libc) {
+        static Target running() {
+            String os = System.getProperty("os.name", "");
+            return new Target(os, System.getProperty("os.arch", ""), os.equals("Linux") ? libcOfMaps(readMaps()) : null);
+        }
+
+        boolean windows() {
+            return osName.startsWith("Windows");
+        }
+
         /** The architecture's directory name ({@link #X86_64}, {@link #AARCH64}), or null when there is no native. */
         String arch() {
             return archOf(osArch);
+        }
+
+        String fileName() {
+            return windows() ? "kiravel_gamepad.dll" : "libkiravel_gamepad.so";
+        }
+
+        /** The jar's native for this JVM, as an entry of {@link #NATIVES}, or null when there is none. */
+        String nativeDirectory() {
+            // Without /proc the glibc build is the likelier fit; a failure names the choice.
+            String wanted = windows() ? "windows-" + arch() : "linux-" + arch() + "/" + (libc == null ? GLIBC : libc);
+            return (windows() || osName.equals("Linux")) && NATIVES.contains(wanted) ? wanted : null;
         }
     }
 
@@ -132,64 +159,66 @@ final class NativeLoader {
         };
     }
 
-    static String runningArch() {
-        return archOf(System.getProperty("os.arch", ""));
-    }
-
-    static String resource(String arch, String libc) {
-        return "natives/linux-" + arch + "/" + libc + "/" + FILE_NAME;
+    /** The jar entry of a native of {@link #NATIVES}. */
+    static String resource(String nativeDirectory) {
+        return "natives/" + nativeDirectory + "/"
+                + (nativeDirectory.startsWith("windows") ? "kiravel_gamepad.dll" : "libkiravel_gamepad.so");
     }
 
     /** The natives this jar (or class path) holds, as "linux-aarch64/glibc, ...", or "none". */
     static String heldNatives() {
-        List<String> held = new ArrayList<>();
-        for (String arch : ARCHITECTURES) {
-            for (String libc : LIBCS) {
-                if (NativeLoader.class.getResource("/" + resource(arch, libc)) != null) {
-                    held.add("linux-" + arch + "/" + libc);
-                }
-            }
-        }
+        List<String> held = new ArrayList<>(NATIVES);
+        held.removeIf(n -> NativeLoader.class.getResource("/" + resource(n)) == null);
         return held.isEmpty() ? "none" : String.join(", ", held);
     }
 
-    private static void tryLibraryPath(Target target, List<String> tried) {
+    private static void search(Target target, List<String> tried) {
+        String explicit = System.getProperty(LIBRARY_PROPERTY);
+        if (explicit != null) {
+            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
+            return;
+        }
         String path = System.getProperty("java.library.path", "");
-        boolean any = false;
+        String none = "java.library.path (" + path + "): no " + target.fileName() + " there";
         for (String dir : path.split(File.pathSeparator)) {
-            Path file = Paths.get(dir.isEmpty() ? "." : dir, FILE_NAME);
+            Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
             if (Files.exists(file)) {
-                any = true;
+                none = null;
                 if (tryFile(file, "java.library.path: " + file, target, tried)) {
                     return;
                 }
             }
         }
-        if (!any) {
-            tried.add("java.library.path (" + path + "): no " + FILE_NAME + " there");
+        if (none != null) {
+            tried.add(none);
         }
-    }
-
-    private static void tryJar(Target target, List<String> tried) {
-        String os = System.getProperty("os.name", "");
-        if (!os.equals("Linux") || target.arch() == null) {
-            tried.add("jar: no native for " + os + " on " + target.osArch() + "; the jar holds "
-                    + heldNatives());
+        String from = target.nativeDirectory();
+        if (from == null) {
+            tried.add("jar: no native for " + target.osName() + " on " + target.osArch() + "; the jar holds " + heldNatives());
             return;
         }
-        // Without /proc the glibc build is the likelier fit; a failure names the choice.
-        String resource = resource(target.arch(), target.libc() == null ? GLIBC : target.libc());
+        String resource = resource(from);
         Path file;
         try {
-            file = extract(resource);
+            file = target.windows() ? unpackShared(resource, Paths.get(System.getProperty("java.io.tmpdir", ""), "kiravel-gamepad"))
+                    : unpackPrivately(resource);
         } catch (IOException e) {
-            tried.add("jar entry " + resource + ": " + e.getMessage() + "; the jar holds " + heldNatives());
+            String tmp = "java.io.tmpdir (" + System.getProperty("java.io.tmpdir") + ")";
+            tried.add("jar entry " + resource + ": " + (e instanceof NoSuchFileException
+                    ? tmp + " does not exist; point -Djava.io.tmpdir at a directory that does"
+                    : e instanceof AccessDeniedException
+                    ? tmp + " is not writable for this user; point -Djava.io.tmpdir at a directory that is"
+                    : e.getMessage() + "; the jar holds " + heldNatives()));
             return;
         }
         try {
-            tryFile(file, "jar entry " + resource + " unpacked to " + file, target, tried);
+            if (tryFile(file, "jar entry " + resource + " unpacked to " + file, target, tried)) {
+                tried.remove(none);
+            }
         } finally {
-            removeUnpacked(file);
+            if (!target.windows()) {
+                removeUnpacked(file);
+            }
         }
     }
 
@@ -202,15 +231,21 @@ final class NativeLoader {
                 loadedFrom = file.toString();
                 return true;
             } catch (UnsatisfiedLinkError | SecurityException e) {
-                problem = explainLoadError(e.getMessage());
+                problem = explainLoadError(e.getMessage(), readMaps());
             }
         }
         tried.add(place + ": " + problem);
         return false;
     }
 
-    /** The JVM's message, with what it means where that is not plain from it. */
-    static String explainLoadError(String message) {
+    /** glibc before 2.34, every one older than the floor among them, names its file libc-X.Y.so. */
+    private static final Pattern GLIBC_FILE = Pattern.compile("/libc-([0-9]+\\.[0-9]+)\\.so$", Pattern.MULTILINE);
+
+    /**
+     * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
+     * process's {@code /proc/self/maps}, which tells which glibc it runs on.
+     */
+    static String explainLoadError(String message, String maps) {
         if (message == null) {
             return "the JVM refused it without a reason";
         }
@@ -222,17 +257,19 @@ final class NativeLoader {
             return message + " (" + ANOTHER_LOADER + " of this process loaded this file: one process runs one bridge)";
         }
         if (message.contains("GLIBC_")) {
-            return message + " (this system's glibc is older than the 2.34 the library needs)";
+            Matcher found = GLIBC_FILE.matcher(maps);
+            return message + " (this system's glibc " + (found.find() ? "is " + found.group(1) : "lacks that version")
+                    + "; the jar's natives need glibc " + GLIBC_FLOOR + " or newer)";
         }
         return message;
     }
 
-    /** This process's C library as {@link #libcOfMaps} sees it, or null when it cannot tell. */
-    private static String runningLibcOrNull() {
+    /** This process's {@code /proc/self/maps}, or "" where there is none. */
+    static String readMaps() {
         try {
-            return runningLibc();
+            return new String(Files.readAllBytes(Paths.get("/proc/self/maps")), StandardCharsets.UTF_8);
         } catch (IOException e) {
-            return null;
+            return "";
         }
     }
 
@@ -243,11 +280,7 @@ final class NativeLoader {
     static String libcOfMaps(String maps) {
         boolean glibc = false;
         for (String line : maps.split("\n")) {
-            int slash = line.lastIndexOf('/');
-            if (slash < 0) {
-                continue;
-            }
-            String libc = libcOfFileName(line.substring(slash + 1));
+            String libc = libcOfFileName(line.substring(line.lastIndexOf('/') + 1));
             if (MUSL.equals(libc)) {
                 return MUSL;
             }
@@ -271,57 +304,107 @@ final class NativeLoader {
         return null;
     }
 
-    /** This process's C library as {@link #libcOfMaps} sees it, or null when it cannot tell. */
-    static String runningLibc() throws IOException {
-        return libcOfMaps(new String(Files.readAllBytes(Paths.get("/proc/self/maps")), StandardCharsets.UTF_8));
+    private static byte[] readResource(String resource) throws IOException {
+        try (InputStream in = NativeLoader.class.getResourceAsStream("/" + resource)) {
+            if (in == null) {
+                throw new IOException("not in the jar");
+            }
+            return in.readAllBytes();
+        }
     }
 
     /**
      * Copies a jar entry into a new directory of a random name that only this user may enter,
      * as a file only this user may read; the caller deletes both.
      */
-    static Path extract(String resource) throws IOException {
-        try (InputStream in = NativeLoader.class.getResourceAsStream("/" + resource)) {
-            if (in == null) {
-                throw new IOException("not in the jar");
+    static Path unpackPrivately(String resource) throws IOException {
+        byte[] bytes = readResource(resource);
+        Path dir = Files.createTempDirectory("kiravel-gamepad-",
+                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+        Path file = dir.resolve(Paths.get(resource).getFileName());
+        try {
+            Files.write(Files.createFile(file, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))),
+                    bytes);
+        } catch (IOException e) {
+            removeUnpacked(file);
+            throw e;
+        }
+        return file;
+    }
+
+    /**
+     * The jar entry as a file in {@code base/<SHA-256 of its bytes>/}: the copy already there when
+     * its bytes are the entry's, else a new one moved into place whole. The other directories in
+     * {@code base}, left by other versions, are removed where nothing holds their files any more.
+     */
+    static Path unpackShared(String resource, Path base) throws IOException {
+        byte[] bytes = readResource(resource);
+        Path dir;
+        try {
+            dir = base.resolve(HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes)));
+        } catch (NoSuchAlgorithmException e) {
+            throw new IOException("this JVM has no SHA-256", e);
+        }
+        // One level at a time, so that a java.io.tmpdir that does not exist is reported, not made.
+        for (Path level : List.of(base, dir)) {
+            try {
+                Files.createDirectory(level);
+            } catch (FileAlreadyExistsException e) {
+                // Made by an earlier start, or by another JVM starting now.
             }
-            Path dir = createPrivateDirectory();
-            Path file = dir.resolve(FILE_NAME);
-            try (OutputStream out = Files.newOutputStream(
-                    Files.createFile(file, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))),
-                    StandardOpenOption.WRITE)) {
-                in.transferTo(out);
+        }
+        Path file = dir.resolve(Paths.get(resource).getFileName());
+        if (!sameBytes(file, bytes)) {
+            Path part = Files.createTempFile(dir, "unpacking-", ".part");
+            try {
+                Files.write(part, bytes);
+                Files.move(part, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
             } catch (IOException e) {
-                removeUnpacked(file);
-                throw e;
+                // Another JVM may have put the same bytes there first and be holding them.
+                if (!sameBytes(file, bytes)) {
+                    throw e;
+                }
+            } finally {
+                Files.deleteIfExists(part);
             }
-            return file;
+        }
+        for (Path other : list(base)) {
+            if (!other.equals(dir) && Files.isDirectory(other)) {
+                // A DLL that another JVM still has loaded stays until a later start.
+                removeDirectory(other);
+            }
+        }
+        return file;
+    }
+
+    private static boolean sameBytes(Path file, byte[] bytes) throws IOException {
+        return Files.isRegularFile(file) && Arrays.equals(Files.readAllBytes(file), bytes);
+    }
+
+    /** Deletes a directory's files and then the directory; false when something stays (in use, say). */
+    private static boolean removeDirectory(Path dir) {
+        try {
+            for (Path file : list(dir)) {
+                Files.deleteIfExists(file);
+            }
+            return Files.deleteIfExists(dir);
+        } catch (IOException e) {
+            return false;
         }
     }
 
-    private static Path createPrivateDirectory() throws IOException {
-        String tmp = System.getProperty("java.io.tmpdir");
-        try {
-            return Files.createTempDirectory("kiravel-gamepad-",
-                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-        } catch (NoSuchFileException e) {
-            throw new IOException("java.io.tmpdir (" + tmp + ") does not exist;"
-                    + " point -Djava.io.tmpdir at a directory that does", e);
-        } catch (AccessDeniedException e) {
-            throw new IOException("java.io.tmpdir (" + tmp + ") is not writable for this user;"
-                    + " point -Djava.io.tmpdir at a directory that is", e);
+    /** A directory's entries, listed whole first: Windows cannot remove a directory open for listing. */
+    private static List<Path> list(Path dir) throws IOException {
+        try (Stream<Path> listing = Files.list(dir)) {
+            return listing.toList();
         }
     }
 
     /** Deletes an unpacked file and its directory now, or failing that when the JVM exits. */
     private static void removeUnpacked(Path file) {
-        Path dir = file.getParent();
-        try {
-            Files.deleteIfExists(file);
-            Files.deleteIfExists(dir);
-        } catch (IOException e) {
+        if (!removeDirectory(file.getParent())) {
             // Exit-time deletion runs in reverse order of registration: the file, then its directory.
-            dir.toFile().deleteOnExit();
+            file.getParent().toFile().deleteOnExit();
             file.toFile().deleteOnExit();
         }
     }
@@ -335,7 +418,7 @@ final class NativeLoader {
                 + Integer.toHexString(System.identityHashCode(loader));
     }
 
-    private static UnsatisfiedLinkError failure(List<String> tried) {
+    private static String failure(List<String> tried, String fileName) {
         StringBuilder text = new StringBuilder("Could not load the kiravel_gamepad native library. Tried:");
         for (String place : tried) {
             text.append("\n  - ").append(place);
@@ -343,8 +426,8 @@ final class NativeLoader {
         // Another file would not help against a copy that another class loader holds.
         if (tried.stream().noneMatch(reason -> reason.contains(ANOTHER_LOADER))) {
             text.append("\nPoint -D").append(LIBRARY_PROPERTY)
-                    .append("=/path/to/").append(FILE_NAME).append(" at a build of the library for this machine.");
+                    .append("=/path/to/").append(fileName).append(" at a build of the library for this machine.");
         }
-        return new UnsatisfiedLinkError(text.toString());
+        return text.toString();
     }
 }

@@ -116,13 +116,16 @@ public final class GamepadMonitor {
 
     private int run() {
         Runtime.getRuntime().addShutdownHook(new Thread(GamepadMonitor::onShutdown, "kiravel-monitor-exit"));
-        String error;
         try {
-            error = DesktopGamepads.start();
-        } catch (LinkageError e) {
+            // The loader's own reasons, not the JVM's bare text about the first native called.
+            for (String refused : DesktopGamepads.load()) {
+                System.err.println("kiravel-gamepad: passed over " + refused);
+            }
+        } catch (UnsatisfiedLinkError e) {
             System.err.println("kiravel-gamepad: cannot load the native library: " + e.getMessage());
             return 1;
         }
+        String error = DesktopGamepads.start();
         if (error != null) {
             System.err.println("kiravel-gamepad: SDL's gamepad support did not start: "
                     + (error.isEmpty() ? "SDL gave no reason" : error));

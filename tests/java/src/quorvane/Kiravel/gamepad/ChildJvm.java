@@ -43,12 +43,25 @@ final class ChildJvm {
 
     static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
             throws IOException, InterruptedException {
-        return run(classPath, properties, Map.of(), main, args);
+        return run(NATIVE_ACCESS, classPath, properties, Map.of(), main, args);
     }
 
     /** As above, with {@code environment} added to this JVM's environment. */
     static String run(List<Path> classPath, Map<String, String> properties, Map<String, String> environment,
             Class<?> main, String... args) throws IOException, InterruptedException {
+        return run(NATIVE_ACCESS, classPath, properties, environment, main, args);
+    }
+
+    /** {@link #run} with the JVM options given instead of the one that grants native access. */
+    static String run(List<String> options, List<Path> classPath, Map<String, String> properties, Class<?> main,
+            String... args) throws IOException, InterruptedException {
+        return run(options, classPath, properties, Map.of(), main, args);
+    }
+
+    private static final List<String> NATIVE_ACCESS = List.of("--enable-native-access=ALL-UNNAMED");
+
+    private static String run(List<String> options, List<Path> classPath, Map<String, String> properties,
+            Map<String, String> environment, Class<?> main, String... args) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         String launcher = System.getProperty("kiravel.test.launcher", "").trim();
         if (!launcher.isEmpty()) {
@@ -56,7 +69,7 @@ final class ChildJvm {
         }
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
-        command.add("--enable-native-access=ALL-UNNAMED");
+        command.addAll(options);
         properties.forEach((key, value) -> command.add("-D" + key + "=" + value));
         command.add("-cp");
         List<String> entries = new ArrayList<>();

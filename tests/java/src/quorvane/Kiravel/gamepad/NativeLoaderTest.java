@@ -1,19 +1,31 @@
 package quorvane.Kiravel.gamepad;
 
+import static org.junit.jupiter.api.Assertions.assertAll;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.UncheckedIOException;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Collections;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
@@ -25,19 +37,25 @@ import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.function.Executable;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.opentest4j.TestAbortedException;
 
 class NativeLoaderTest {
     /** The jar's glibc native for the machine these tests run on. */
-    private static final String GLIBC_ENTRY = NativeLoader.resource(NativeLoader.runningArch(), NativeLoader.GLIBC);
+    private static final NativeLoader.Target THIS_JVM = NativeLoader.Target.running();
+    private static final String GLIBC_ENTRY = NativeLoader.resource("linux-" + THIS_JVM.arch() + "/glibc");
     /** How the loader names this machine in its messages: "x86-64" or "aarch64". */
-    private static final String THIS_MACHINE = LibraryFile.machineName(NativeLoader.runningArch());
+    private static final String THIS_MACHINE = LibraryFile.machineName(THIS_JVM.arch());
     /** The other architecture, whose glibc build kiravel.test.otherMachineLibrary names. */
     private static final String OTHER_MACHINE = LibraryFile.machineName(NativeLoader.ARCHITECTURES.stream()
-            .filter(arch -> !arch.equals(NativeLoader.runningArch())).findFirst().orElseThrow());
+            .filter(arch -> !arch.equals(THIS_JVM.arch())).findFirst().orElseThrow());
+    private static final String FILE_NAME = "libkiravel_gamepad.so";
+    private static final NativeLoader.Target WINDOWS = new NativeLoader.Target("Windows 11", "amd64", null);
 
     @TempDir
     Path scratch;
@@ -93,18 +111,91 @@ class NativeLoaderTest {
         assertEquals(arch, NativeLoader.archOf(osArch));
     }
 
+    static Stream<Arguments> neededNames() {
+        return Stream.of(
+                Arguments.of(List.of("libSDL3.so.0", "libm.so.6", "libc.so.6"), NativeLoader.GLIBC),
+                Arguments.of(List.of("libdl.so.2", "libpthread.so.0", "libc.so.6"), NativeLoader.GLIBC),
+                Arguments.of(List.of("libc.so"), NativeLoader.MUSL),
+                Arguments.of(List.of("libc.musl-x86_64.so.1"), NativeLoader.MUSL),
+                Arguments.of(List.of("libgcc_s.so.1", "libc.musl-aarch64.so.1"), NativeLoader.MUSL),
+                Arguments.of(List.of("libm.so.6"), null),
+                Arguments.of(List.of(), null));
+    }
+
+    /** NEEDED as glibc's, Debian's musl-gcc's and Alpine's linkers write it. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("neededNames")
+    void neededNamesTellTheCLibrary(List<String> needed, String libc) {
+        assertEquals(libc, LibraryFile.libcOfNeeded(needed));
+    }
+
+    static Stream<Arguments> targets() {
+        return Stream.of(
+                Arguments.of("Linux", "amd64", NativeLoader.GLIBC, FILE_NAME, "linux-x86_64/glibc"),
+                Arguments.of("Linux", "aarch64", NativeLoader.MUSL, FILE_NAME, "linux-aarch64/musl"),
+                Arguments.of("Linux", "amd64", null, FILE_NAME, "linux-x86_64/glibc"),
+                Arguments.of("Linux", "riscv64", NativeLoader.GLIBC, FILE_NAME, null),
+                Arguments.of("Windows 11", "amd64", null, "kiravel_gamepad.dll", "windows-x86_64"),
+                Arguments.of("Windows Server 2022", "amd64", null, "kiravel_gamepad.dll", "windows-x86_64"),
+                Arguments.of("Windows 11", "aarch64", null, "kiravel_gamepad.dll", null),
+                Arguments.of("Mac OS X", "aarch64", null, FILE_NAME, null),
+                Arguments.of("FreeBSD", "amd64", null, FILE_NAME, null));
+    }
+
+    @ParameterizedTest(name = "{0} {1} {2}")
+    @MethodSource("targets")
+    void eachPlatformHasItsFileNameAndNative(String osName, String osArch, String libc, String fileName,
+            String nativeDirectory) {
+        NativeLoader.Target target = new NativeLoader.Target(osName, osArch, libc);
+        assertEquals(fileName, target.fileName());
+        assertEquals(nativeDirectory, target.nativeDirectory());
+        if (nativeDirectory != null) {
+            assertTrue(NativeLoader.resource(nativeDirectory).endsWith("/" + fileName));
+        }
+    }
+
     @Test
-    void thisJvmRunsOnGlibc() throws IOException {
-        assertEquals(NativeLoader.GLIBC, NativeLoader.runningLibc());
+    void thisJvmRunsOnGlibc() {
+        assertEquals(NativeLoader.GLIBC, NativeLoader.libcOfMaps(NativeLoader.readMaps()));
+    }
+
+    private static final String OLD_GLIBC_ERROR = "/tmp/kiravel-gamepad-1/libkiravel_gamepad.so:"
+            + " /lib64/libc.so.6: version `GLIBC_2.17' not found (required by /tmp/kiravel-gamepad-1/libkiravel_gamepad.so)";
+
+    static Stream<Arguments> loadErrors() {
+        return Stream.of(
+                Arguments.of("glibc 2.12, as CentOS 6 maps it", OLD_GLIBC_ERROR,
+                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
+                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n",
+                        OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
+                Arguments.of("a glibc whose file name has no version",
+                        "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)",
+                        "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6\n",
+                        "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)"
+                        + " (this system's glibc lacks that version; the jar's natives need glibc 2.17 or newer)"),
+                Arguments.of("a noexec directory", "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object", "",
+                        "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object (its directory is on a file"
+                        + " system mounted noexec: point -Djava.io.tmpdir, or -Dkiravel.gamepad.library at a copy, somewhere else)"),
+                Arguments.of("any other message", "/x/libkiravel_gamepad.so: cannot open shared object file", "",
+                        "/x/libkiravel_gamepad.so: cannot open shared object file"),
+                Arguments.of("no message", null, "", "the JVM refused it without a reason"));
+    }
+
+    /** What the JVM's message means, told from its text and the process's maps as they read there. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("loadErrors")
+    void loadErrorsAreExplained(String label, String message, String maps, String explained) {
+        assertEquals(explained, NativeLoader.explainLoadError(message, maps));
     }
 
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
-        Path one = NativeLoader.extract(GLIBC_ENTRY);
-        Path two = NativeLoader.extract(GLIBC_ENTRY);
+        Path one = NativeLoader.unpackPrivately(GLIBC_ENTRY);
+        Path two = NativeLoader.unpackPrivately(GLIBC_ENTRY);
         try {
             assertNotEquals(one.getParent(), two.getParent());
             for (Path file : List.of(one, two)) {
+                assertEquals(FILE_NAME, file.getFileName().toString());
                 assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file.getParent())));
                 assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
                 assertArrayEquals(Files.readAllBytes(ChildJvm.glibcLibrary()), Files.readAllBytes(file));
@@ -115,6 +206,47 @@ class NativeLoaderTest {
                 Files.delete(file.getParent());
             }
         }
+    }
+
+    private static List<Path> tree(Path base) throws IOException {
+        try (Stream<Path> all = Files.walk(base)) {
+            return all.filter(Files::isRegularFile).sorted().toList();
+        }
+    }
+
+    /**
+     * The Windows way of unpacking, with a jar entry this class path holds: one copy per content,
+     * reused while it is whole, replaced when it is not, and other versions' copies removed.
+     */
+    @Test
+    void sharedUnpackingKeepsOneCopyPerContent() throws IOException {
+        Path base = scratch.resolve("kiravel-gamepad");
+        Path oldVersion = Files.createDirectories(base.resolve("0123abcd"));
+        Files.writeString(oldVersion.resolve("kiravel_gamepad.dll"), "an older build");
+        byte[] library = Files.readAllBytes(ChildJvm.glibcLibrary());
+
+        Path file = NativeLoader.unpackShared(GLIBC_ENTRY, base);
+        assertEquals(List.of(file), tree(base), "the old version's copy is still there");
+        assertEquals(base, file.getParent().getParent());
+        assertTrue(file.getParent().getFileName().toString().matches("\\p{XDigit}{64}"), file.toString());
+        assertArrayEquals(library, Files.readAllBytes(file));
+
+        // A later start finds the same bytes and leaves the file alone.
+        FileTime marked = FileTime.fromMillis(1_000_000_000_000L);
+        Files.setLastModifiedTime(file, marked);
+        assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
+        assertEquals(marked, Files.getLastModifiedTime(file));
+
+        // A copy cut short (a start killed while writing, say) is replaced whole.
+        Files.write(file, Arrays.copyOf(library, 100));
+        assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
+        assertArrayEquals(library, Files.readAllBytes(file));
+        assertEquals(List.of(file), tree(base));
+
+        // The loader reports a java.io.tmpdir that does not exist rather than making one.
+        Path gone = scratch.resolve("gone");
+        assertThrows(NoSuchFileException.class, () -> NativeLoader.unpackShared(GLIBC_ENTRY, gone.resolve("kiravel-gamepad")));
+        assertFalse(Files.exists(gone));
     }
 
     @Test
@@ -145,7 +277,7 @@ class NativeLoaderTest {
     @Test
     void propertyWinsOverLibraryPathAndJar() throws Exception {
         Path decoys = Files.createDirectory(scratch.resolve("decoys"));
-        Files.writeString(decoys.resolve(NativeLoader.FILE_NAME), "not a shared object");
+        Files.writeString(decoys.resolve(FILE_NAME), "not a shared object");
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of(NativeLoader.LIBRARY_PROPERTY, ChildJvm.glibcLibrary().toString(),
                         "java.library.path", decoys.toString()),
@@ -154,38 +286,50 @@ class NativeLoaderTest {
                 "mapped " + ChildJvm.glibcLibrary(), "start null", ""), output);
     }
 
+    /** Every directory of java.library.path is tried in order; a refused file is reported, not hidden. */
     @Test
-    void libraryPathWinsOverJar() throws Exception {
+    void libraryPathWinsOverJarAndReportsWhatItPassedOver() throws Exception {
+        Path decoys = Files.createDirectory(scratch.resolve("decoys"));
+        Path empty = Files.createDirectory(scratch.resolve("empty"));
         Path dir = Files.createDirectory(scratch.resolve("lib"));
-        Files.copy(ChildJvm.glibcLibrary(), dir.resolve(NativeLoader.FILE_NAME));
+        Files.writeString(decoys.resolve(FILE_NAME), "not a shared object");
+        Files.copy(ChildJvm.glibcLibrary(), dir.resolve(FILE_NAME));
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
-                Map.of("java.library.path", dir.toString()), LoaderProbe.class);
-        Path file = dir.resolve(NativeLoader.FILE_NAME);
-        assertEquals(String.join("\n", "loaded from " + file, "mapped " + file, "start null", ""), output);
+                Map.of("java.library.path", String.join(":", empty.toString(), decoys.toString(), dir.toString())),
+                LoaderProbe.class);
+        Path file = dir.resolve(FILE_NAME);
+        assertEquals(String.join("\n", "loaded from " + file,
+                "refused java.library.path: " + decoys.resolve(FILE_NAME) + ": not an ELF file, so not a shared library",
+                "mapped " + file, "start null", ""), output);
     }
 
     static Stream<Arguments> libraryPaths() {
-        return Stream.of(Arguments.of("empty", ""),
-                Arguments.of("holding the musl build", System.getProperty("kiravel.test.muslLibrary", "")),
-                Arguments.of("holding the other machine's build", System.getProperty("kiravel.test.otherMachineLibrary", "")));
+        return Stream.of(Arguments.of("empty", "", null),
+                Arguments.of("holding the musl build", System.getProperty("kiravel.test.muslLibrary", ""),
+                        "built for musl, but this JVM runs on glibc: use the glibc build"),
+                Arguments.of("holding the other machine's build", System.getProperty("kiravel.test.otherMachineLibrary", ""),
+                        "built for " + OTHER_MACHINE + ", but this JVM runs on " + THIS_MACHINE + ": use the " + THIS_MACHINE + " build"));
     }
 
     @ParameterizedTest(name = "java.library.path {0}")
     @MethodSource("libraryPaths")
-    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label, String wrongBuild) throws Exception {
+    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label, String wrongBuild, String refusal) throws Exception {
         Path tmp = Files.createDirectory(scratch.resolve("tmp"));
         Path lib = Files.createDirectory(scratch.resolve("lib"));
-        if (label.startsWith("holding")) {
-            // A build this JVM cannot load (the other libc's or machine's): the loader moves on to the jar.
+        String refused = "";
+        if (refusal != null) {
+            // A build this JVM cannot load (the other libc's or machine's): the loader moves on to
+            // the jar, and says what it passed over.
             assumeFalse(wrongBuild.isEmpty(), "that build is not part of this build");
-            Files.copy(Path.of(wrongBuild), lib.resolve(NativeLoader.FILE_NAME));
+            Files.copy(Path.of(wrongBuild), lib.resolve(FILE_NAME));
+            refused = "refused java.library.path: " + lib.resolve(FILE_NAME) + ": " + refusal + "\n";
         }
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
                 LoaderProbe.class);
         Matcher loaded = Pattern.compile(
                 "loaded from (" + Pattern.quote(tmp.toString()) + "/kiravel-gamepad-[0-9]+/libkiravel_gamepad\\.so)\n"
-                + "mapped (\\S+) \\(deleted\\)\nstart null\n").matcher(output);
+                + Pattern.quote(refused) + "mapped (\\S+) \\(deleted\\)\nstart null\n").matcher(output);
         assertTrue(loaded.matches(), output);
         // Unlinked as soon as it was mapped, so nothing is left for anyone once the JVM is gone.
         assertEquals(loaded.group(1), loaded.group(2));
@@ -194,7 +338,7 @@ class NativeLoaderTest {
         }
     }
 
-    /** Makes the file or directory a case points the loader at; returns the child's properties. */
+    /** Makes the file or directory a case points the loader at; returns the case's properties. */
     interface Setup {
         Map<String, String> in(Path scratch) throws IOException;
     }
@@ -208,13 +352,51 @@ class NativeLoaderTest {
         return scratch -> Map.of(NativeLoader.LIBRARY_PROPERTY, file.in(scratch).toString());
     }
 
-    /** The glibc build with the ELF header's machine field set to RISC-V's (243), for which there is no build. */
-    private static Path unknownMachine(Path scratch) throws IOException {
-        byte[] elf = Files.readAllBytes(ChildJvm.glibcLibrary());
-        elf[18] = (byte) 243;
-        elf[19] = 0;
-        return Files.write(scratch.resolve("riscv64.so"), elf);
+    /** Changes the bytes of the glibc build. */
+    interface Patch {
+        void apply(ByteBuffer elf);
     }
+
+    /**
+     * The glibc build, patched, as a file of the case's own that the probe may overwrite with the
+     * loadable build between its two calls.
+     */
+    private static Setup patched(String name, Patch patch) {
+        return scratch -> {
+            ByteBuffer elf = ByteBuffer.wrap(Files.readAllBytes(ChildJvm.glibcLibrary())).order(ByteOrder.LITTLE_ENDIAN);
+            patch.apply(elf);
+            Path file = Files.write(scratch.resolve(name), Arrays.copyOf(elf.array(), elf.limit()));
+            return Map.of(NativeLoader.LIBRARY_PROPERTY, file.toString(), "replaceWith", ChildJvm.glibcLibrary().toString());
+        };
+    }
+
+    /** Where the section header of the first section of an ELF type is (SHT_DYNAMIC is 6). */
+    private static int sectionHeader(ByteBuffer elf, int type) {
+        int headers = (int) elf.getLong(40);
+        for (int s = 0; s < elf.getShort(60); s++) {
+            if (elf.getInt(headers + 64 * s + 4) == type) {
+                return headers + 64 * s;
+            }
+        }
+        throw new AssertionError("no section of type " + type);
+    }
+
+    /** Renames every occurrence of the zero-terminated string {@code name} to one of the same length. */
+    private static void rename(ByteBuffer elf, String name, String to) {
+        byte[] from = (name + "\0").getBytes(StandardCharsets.US_ASCII);
+        byte[] bytes = elf.array();
+        int found = 0;
+        for (int at = 0; at + from.length <= elf.limit(); at++) {
+            if (Arrays.equals(bytes, at, at + from.length, from, 0, from.length)) {
+                elf.put(at, to.getBytes(StandardCharsets.US_ASCII));
+                found++;
+            }
+        }
+        assertTrue(found > 0, name);
+    }
+
+    /** The glibc build with the ELF header's machine field set to RISC-V's (243), for which there is no build. */
+    private static final Patch RISCV = elf -> elf.putShort(18, (short) 243);
 
     /** The build of the other architecture (aarch64 on x86-64 and the other way round). */
     private static Path otherMachineBuild() {
@@ -229,6 +411,9 @@ class NativeLoaderTest {
                 .findFirst().orElseThrow(() -> new IOException("this JVM has no libm.so.6 mapped"));
     }
 
+    private static final String DAMAGED = "a damaged ELF file: its headers point outside it";
+    private static final String LAST_ENTRY_POINT = LibraryFile.ENTRY_POINTS.get(LibraryFile.ENTRY_POINTS.size() - 1);
+
     static Stream<Arguments> badLibraries() {
         return Stream.of(
                 Arguments.of("the musl build on glibc", named(scratch -> {
@@ -241,8 +426,12 @@ class NativeLoaderTest {
                         "not an ELF file, so not a shared library"),
                 Arguments.of("an empty file", named(scratch -> Files.createFile(scratch.resolve("empty.so"))),
                         "not an ELF file, so not a shared library"),
-                Arguments.of("a machine without a build", named(NativeLoaderTest::unknownMachine),
+                Arguments.of("a Windows DLL", named(scratch -> Files.write(scratch.resolve("bridge.dll"), PeFiles.bridge())),
+                        "a Windows DLL, not a Linux shared library"),
+                Arguments.of("a machine without a build", patched("riscv64.so", RISCV),
                         "an ELF file for another machine (64-bit, machine 243), not for " + THIS_MACHINE),
+                Arguments.of("a 32-bit ELF of this machine", patched("32-bit.so", elf -> elf.put(4, (byte) 1)),
+                        "an ELF file for another machine (32-bit, machine "),
                 Arguments.of("the other machine's build", named(scratch -> otherMachineBuild()),
                         "built for " + OTHER_MACHINE + ", but this JVM runs on " + THIS_MACHINE + ": use the " + THIS_MACHINE + " build"),
                 Arguments.of("this build on a JVM of an architecture without one", (Setup) scratch -> Map.of(
@@ -250,38 +439,99 @@ class NativeLoaderTest {
                         "built for " + THIS_MACHINE + ", but this JVM runs on riscv64, for which there is no build"),
                 Arguments.of("libm.so.6", named(scratch -> mappedLibm()),
                         "a shared library, but not this one: it exports none of the eight entry points"),
-                Arguments.of("a missing file", named(scratch -> scratch.resolve("none.so")), ": no such file"),
-                Arguments.of("a missing java.io.tmpdir", (Setup) scratch -> Map.of(
-                        "java.io.tmpdir", scratch.resolve("gone").toString(), "java.library.path", scratch.toString()),
-                        "java.io.tmpdir (SCRATCH/gone) does not exist; point -Djava.io.tmpdir at a directory that does"));
+                Arguments.of("a build lacking one entry point", patched("lacking.so",
+                        elf -> rename(elf, LAST_ENTRY_POINT, LAST_ENTRY_POINT.replace("Unplug", "Unplux"))),
+                        "a shared library that lacks the entry points " + LAST_ENTRY_POINT + ": an older or damaged build"),
+                Arguments.of("a missing file that then appears", (Setup) scratch -> Map.of(
+                        NativeLoader.LIBRARY_PROPERTY, scratch.resolve("none.so").toString(),
+                        "replaceWith", ChildJvm.glibcLibrary().toString()), "none.so: no such file"),
+                Arguments.of("a truncated header", patched("truncated.so", elf -> elf.limit(40)), DAMAGED),
+                Arguments.of("a file cut short", patched("cut.so", elf -> elf.limit(elf.limit() / 2)), DAMAGED),
+                Arguments.of("section headers just past the end", patched("past.so", elf -> elf.putLong(40, elf.limit())), DAMAGED),
+                Arguments.of("section headers at 2^31", patched("far.so", elf -> elf.putLong(40, 1L << 31)), DAMAGED),
+                Arguments.of("section headers at 2^64 - 64", patched("wrapped.so", elf -> elf.putLong(40, -64L)), DAMAGED),
+                Arguments.of("a section count that does not fit", patched("count.so", elf -> elf.putShort(60, (short) 0xffff)), DAMAGED),
+                Arguments.of("a dynamic section beyond the end", patched("dynamic.so",
+                        elf -> elf.putLong(sectionHeader(elf, 6) + 24, 1L << 40)), DAMAGED),
+                Arguments.of("a dynamic section longer than the file", patched("long.so",
+                        elf -> elf.putLong(sectionHeader(elf, 6) + 32, Long.MAX_VALUE)), DAMAGED),
+                Arguments.of("a NEEDED name outside its string table's file", patched("needed.so", elf -> {
+                    int dynamic = (int) elf.getLong(sectionHeader(elf, 6) + 24);
+                    elf.putLong(dynamic + 8, 1L << 33);
+                }), DAMAGED));
     }
 
     /**
      * Each wrong file is refused before the JVM sees it, with one reason that says what is wrong,
-     * and without the JVM's misleading stack-guard warning or the noexec hint.
+     * and without the JVM's misleading stack-guard warning or the noexec hint. The host class
+     * survives: its helpers work, a native method throws the JVM's error, and a second load()
+     * gives the same reason even where the file has been made loadable in between. Every case
+     * runs in a class loader of its own in one JVM, so each also shows that a failed loader
+     * gives up its claim on the library: otherwise the next case would be told it is taken.
      */
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("badLibraries")
-    void eachWrongLibraryHasOneAccurateReason(String label, Setup setup, String reason) throws Exception {
-        Map<String, String> properties = setup.in(scratch);
-        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()), properties, LoaderProbe.class);
-        assertTrue(output.startsWith("failed: "), output);
-        assertTrue(output.contains(reason.replace("SCRATCH", scratch.toString())), output);
-        assertFalse(output.toLowerCase(Locale.ROOT).contains("warning"), output);
-        assertFalse(output.contains("noexec") || output.contains("invalid ELF header"), output);
-        if (properties.containsKey(NativeLoader.LIBRARY_PROPERTY)) {
-            assertEquals(1, output.lines().filter(line -> line.startsWith("  - ")).count(), output);
+    @Test
+    void eachWrongLibraryHasOneAccurateReasonThatIsKept() throws Exception {
+        List<String> labels = new ArrayList<>();
+        List<String> reasons = new ArrayList<>();
+        List<String> cases = new ArrayList<>();
+        for (Arguments row : badLibraries().toList()) {
+            Object[] fields = row.get();
+            Map<String, String> properties;
+            try {
+                properties = ((Setup) fields[1]).in(Files.createDirectory(scratch.resolve("case" + cases.size())));
+            } catch (TestAbortedException e) {
+                continue;
+            }
+            labels.add((String) fields[0]);
+            reasons.add((String) fields[2]);
+            StringBuilder arg = new StringBuilder((String) fields[0]);
+            properties.forEach((key, value) -> arg.append('|').append(key).append('=').append(value));
+            cases.add(arg.toString());
         }
+        List<String> args = new ArrayList<>(List.of(ChildJvm.jar().toString()));
+        args.addAll(cases);
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses()), Map.of(), FailedLoadProbe.class,
+                args.toArray(String[]::new));
+        List<String> lines = output.lines().toList();
+        assertEquals(labels.size(), lines.size(), output);
+        List<Executable> checks = new ArrayList<>();
+        for (int i = 0; i < labels.size(); i++) {
+            String line = lines.get(i);
+            String label = labels.get(i);
+            String reason = reasons.get(i);
+            checks.add(() -> {
+                assertTrue(line.startsWith(label + ": vendor 45e product 28e; same reason true;"
+                        + " start throws UnsatisfiedLinkError; reason UnsatisfiedLinkError: "), line);
+                assertTrue(line.contains(reason), line);
+                assertEquals(2, line.split(" / ").length - 1, "not one place tried and one hint: " + line);
+                assertFalse(line.toLowerCase(Locale.ROOT).contains("warning"), line);
+                assertFalse(line.contains("noexec") || line.contains("invalid ELF header"), line);
+            });
+        }
+        assertAll(checks);
     }
 
     @Test
-    void aFailedLoadKeepsItsReasonAndLeavesTheHelpersWorking() throws Exception {
+    void aMissingTmpdirIsNamed() throws Exception {
+        Path gone = scratch.resolve("gone");
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
-                Map.of(NativeLoader.LIBRARY_PROPERTY, scratch.resolve("none.so").toString()), FailedLoadProbe.class);
-        assertEquals(String.join("\n", "vendor 45e product 28e", "button a 11", "same reason true",
-                "reason   - system property " + NativeLoader.LIBRARY_PROPERTY + "=" + scratch.resolve("none.so")
-                        + ": no such file",
-                "start throws UnsatisfiedLinkError", ""), output);
+                Map.of("java.io.tmpdir", gone.toString(), "java.library.path", scratch.toString()), LoaderProbe.class);
+        assertTrue(output.contains("\n  - jar entry " + GLIBC_ENTRY + ": java.io.tmpdir (" + gone
+                + ") does not exist; point -Djava.io.tmpdir at a directory that does\n"), output);
+    }
+
+    /** JDK 24 and later refuse native access to code not granted it under --illegal-native-access=deny. */
+    @Test
+    void deniedNativeAccessNamesTheFlagToAdd() throws Exception {
+        assumeTrue(Runtime.version().feature() >= 24, "--illegal-native-access is JDK 24's");
+        Path library = Files.copy(ChildJvm.glibcLibrary(), scratch.resolve(FILE_NAME));
+        String output = ChildJvm.run(List.of("--illegal-native-access=deny"), List.of(ChildJvm.testClasses()), Map.of(),
+                FailedLoadProbe.class, ChildJvm.jar().toString(),
+                "denied|" + NativeLoader.LIBRARY_PROPERTY + "=" + library);
+        assertEquals("denied: vendor 45e product 28e; same reason true; start throws UnsatisfiedLinkError; reason"
+                + " UnsatisfiedLinkError: Could not load the kiravel_gamepad native library: this JVM denies native access"
+                + " to code on the class path (--illegal-native-access=deny). Run java with --enable-native-access=ALL-UNNAMED.\n",
+                output);
     }
 
     @Test
@@ -296,35 +546,49 @@ class NativeLoaderTest {
         assertTrue(refused.matches(), output);
     }
 
-    /** The natives the jar carries, as "linux-<arch>/<libc>", from its own entries. */
+    /** A loader that failed gives up its claim, so another loader that finds a good file may load it. */
+    @Test
+    void aFailedClassLoaderLeavesTheLibraryToAnother() throws Exception {
+        Path later = scratch.resolve(FILE_NAME);
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses()), Map.of(NativeLoader.LIBRARY_PROPERTY, later.toString()),
+                TwoLoadersProbe.class, ChildJvm.jar().toString(), ChildJvm.glibcLibrary().toString(), later.toString());
+        assertEquals(String.join("\n", "first refused: Could not load the kiravel_gamepad native library. Tried: /   - system property "
+                + NativeLoader.LIBRARY_PROPERTY + "=" + later + ": no such file / Point -D" + NativeLoader.LIBRARY_PROPERTY
+                + "=/path/to/" + FILE_NAME + " at a build of the library for this machine.",
+                "second loaded", "second start null", "second plugs true", ""), output);
+    }
+
+    /** The natives the jar carries, as "linux-<arch>/<libc>" and "windows-<arch>", from its own entries. */
     private static Set<String> jarNatives() throws IOException {
-        Pattern entryName = Pattern.compile("natives/(linux-[^/]+/[^/]+)/" + Pattern.quote(NativeLoader.FILE_NAME));
+        Pattern entryName = Pattern.compile("natives/(.+)/(libkiravel_gamepad\\.so|kiravel_gamepad\\.dll)");
         try (JarFile jar = new JarFile(ChildJvm.jar().toFile())) {
             return jar.stream().map(entry -> entryName.matcher(entry.getName())).filter(Matcher::matches)
                     .map(m -> m.group(1)).collect(Collectors.toSet());
         }
     }
 
-    /** A JVM on an architecture that the jar has no native for is told what the jar does hold. */
-    @Test
-    void anArchitectureWithoutANativeIsToldWhatTheJarHolds() throws Exception {
+    /** A JVM on a system that the jar has no native for is told what the jar does hold. */
+    @ParameterizedTest(name = "{0} on {1}")
+    @CsvSource({"Linux, riscv64", "FreeBSD, amd64", "Mac OS X, aarch64", "Windows 11, aarch64"})
+    void aSystemWithoutANativeIsToldWhatTheJarHolds(String osName, String osArch) throws Exception {
         Path empty = Files.createDirectory(scratch.resolve("empty"));
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
-                Map.of("os.arch", "riscv64", "java.library.path", empty.toString()), LoaderProbe.class);
-        Matcher held = Pattern.compile("\n  - jar: no native for Linux on riscv64; the jar holds (.*)\n").matcher(output);
+                Map.of("os.name", osName, "os.arch", osArch, "java.library.path", empty.toString()), LoaderProbe.class);
+        Matcher held = Pattern.compile("\n  - jar: no native for " + Pattern.quote(osName) + " on " + osArch
+                + "; the jar holds (.*)\n").matcher(output);
         assertTrue(held.find(), output);
         assertEquals(jarNatives(), Set.of(held.group(1).split(", ")), output);
         assertFalse(output.contains("jar entry"), output);
     }
 
     /**
-     * Every native of this build is in the jar, byte for byte, at the entry the build gave it, and the Linux ones
-     * where the loader looks for them.
+     * Every native of this build is in the jar, byte for byte, at the entry the build gave it, which is where the
+     * loader looks for it.
      */
     @Test
     void theJarCarriesEveryNativeOfTheBuild() throws IOException {
         String[] natives = System.getProperty("kiravel.test.natives").split(",");
-        Set<String> expectedLinux = new HashSet<>();
+        Set<String> expected = new HashSet<>();
         try (JarFile jar = new JarFile(ChildJvm.jar().toFile())) {
             for (String entry : natives) {
                 // <arch>/<libc>:<jar entry>=<file>
@@ -336,17 +600,92 @@ class NativeLoaderTest {
                 try (InputStream in = jar.getInputStream(jar.getJarEntry(resource))) {
                     assertArrayEquals(Files.readAllBytes(Path.of(parts[1])), in.readAllBytes(), resource);
                 }
-                if (!archLibc[1].equals("windows")) {
-                    assertEquals(NativeLoader.resource(archLibc[0], archLibc[1]), resource);
-                    expectedLinux.add("linux-" + nameAndResource[0]);
-                }
+                String directory = archLibc[1].equals("windows") ? "windows-" + archLibc[0] : "linux-" + nameAndResource[0];
+                assertEquals(NativeLoader.resource(directory), resource, "where the loader looks");
+                expected.add(directory);
             }
         }
-        assertEquals(expectedLinux, jarNatives());
+        assertEquals(expected, jarNatives());
     }
 
     @Test
     void entryMissingFromTheJarIsAnIoError() {
-        assertThrows(IOException.class, () -> NativeLoader.extract("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        assertThrows(IOException.class, () -> NativeLoader.unpackPrivately("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+    }
+
+    /** A small PE file changed by a case. */
+    interface PeSetup {
+        byte[] make();
+    }
+
+    private static byte[] poked(byte[] pe, int at, int value) {
+        ByteBuffer.wrap(pe).order(ByteOrder.LITTLE_ENDIAN).putInt(at, value);
+        return pe;
+    }
+
+    static Stream<Arguments> windowsFiles() {
+        List<String> seven = LibraryFile.ENTRY_POINTS.subList(0, 7);
+        return Stream.of(
+                Arguments.of("the bridge's exports", (PeSetup) PeFiles::bridge, null),
+                Arguments.of("exports in another order, among others", (PeSetup) () -> {
+                    List<String> names = new ArrayList<>(List.of("DllMain", "SDL_Init"));
+                    List<String> reversed = new ArrayList<>(LibraryFile.ENTRY_POINTS);
+                    Collections.reverse(reversed);
+                    names.addAll(reversed);
+                    return PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS, PeFiles.DLL, names);
+                }, null),
+                Arguments.of("one entry point short", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS, PeFiles.DLL, seven),
+                        "a shared library that lacks the entry points " + LAST_ENTRY_POINT + ": an older or damaged build"),
+                Arguments.of("no exports", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS, PeFiles.DLL, List.of()),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
+                Arguments.of("no export directory", (PeSetup) () -> poked(PeFiles.bridge(), PeFiles.OPTIONAL + 112, 0),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
+                Arguments.of("a 32-bit x86 DLL", (PeSetup) () -> PeFiles.dll(PeFiles.I386, PeFiles.PE32, PeFiles.DLL,
+                        LibraryFile.ENTRY_POINTS), "a PE file for another machine (machine 0x14c), not for x86-64"),
+                Arguments.of("an AMD64 program", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS, PeFiles.EXE,
+                        LibraryFile.ENTRY_POINTS), "a PE file but not a DLL"),
+                Arguments.of("a Linux build", (PeSetup) () -> readAll(ChildJvm.glibcLibrary()), "a Linux shared library, not a Windows DLL"),
+                Arguments.of("a text file", (PeSetup) () -> "MZ, then text".getBytes(StandardCharsets.US_ASCII), "a damaged PE file"),
+                Arguments.of("a DOS program", (PeSetup) () -> poked(PeFiles.bridge(), 0x40, 0), "not a PE file, so not a DLL"),
+                Arguments.of("a header pointer past the end", (PeSetup) () -> poked(PeFiles.bridge(), 0x3c, 0x7fffffff), "a damaged PE file"),
+                Arguments.of("an export table outside every section", (PeSetup) () -> poked(PeFiles.bridge(), PeFiles.OPTIONAL + 112, 0x9000),
+                        "a damaged PE file"),
+                Arguments.of("a name count that does not fit", (PeSetup) () -> poked(PeFiles.bridge(), PeFiles.EXPORTS + 24, -1),
+                        "a damaged PE file"),
+                Arguments.of("a section count the Windows loader refuses", (PeSetup) () -> {
+                    byte[] pe = PeFiles.bridge();
+                    pe[PeFiles.COFF + 2] = (byte) 200;
+                    return pe;
+                }, "a PE file of 200 sections, more than Windows loads"),
+                Arguments.of("cut inside the section table", (PeSetup) () -> Arrays.copyOf(PeFiles.bridge(), 0x150), "a damaged PE file"));
+    }
+
+    private static byte[] readAll(Path file) {
+        try {
+            return Files.readAllBytes(file);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    /** On Windows the check reads the PE headers: a DLL for AMD64 that exports the eight entry points. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("windowsFiles")
+    void windowsTakesOnlyAnAmd64DllWithTheEntryPoints(String label, PeSetup setup, String reason) throws IOException {
+        Path file = Files.write(scratch.resolve("kiravel_gamepad.dll"), setup.make());
+        String problem = LibraryFile.problem(file, WINDOWS);
+        if (reason == null) {
+            assertNull(problem);
+        } else {
+            assertNotNull(problem);
+            assertTrue(problem.startsWith(reason), problem);
+        }
+    }
+
+    @Test
+    void windowsOnArmHasNoBuild() throws IOException {
+        Path file = Files.write(scratch.resolve("kiravel_gamepad.dll"), PeFiles.bridge());
+        assertEquals("built for x86-64, but this JVM runs on aarch64, for which there is no build",
+                LibraryFile.problem(file, new NativeLoader.Target("Windows 11", "aarch64", null)));
     }
 }

@@ -44,8 +44,10 @@ class NativeSurfaceTest {
     void eachNativeBindsByName(String name, Class<?>[] parameters, Class<?> result, Object[] arguments)
             throws Exception {
         Method method = DesktopGamepads.class.getDeclaredMethod(name, parameters);
+        // synchronized is what makes calls from several threads safe: the bridge itself has no lock.
         assertTrue(Modifier.isNative(method.getModifiers()) && Modifier.isStatic(method.getModifiers())
-                && Modifier.isPublic(method.getModifiers()), name + " is not public static native");
+                && Modifier.isPublic(method.getModifiers()) && Modifier.isSynchronized(method.getModifiers()),
+                name + " is not public static synchronized native");
         assertEquals(result, method.getReturnType());
         assertNull(DesktopGamepads.start());
         // An unbound native throws UnsatisfiedLinkError here.

@@ -3,11 +3,14 @@ package quorvane.Kiravel.gamepad;
 import java.lang.reflect.InvocationTargetException;
 import java.net.URL;
 import java.net.URLClassLoader;
+import java.nio.file.Files;
 import java.nio.file.Paths;
 
 /**
  * Loads the jar's classes through two class loaders side by side, each with its own copy of the
- * host class, and asks both to load the native. Args: the jar.
+ * host class, and asks both to load the native; the one that loaded then starts the bridge and
+ * plugs a pretend controller. Args: the jar, and optionally a loadable library and where to copy
+ * it after the first loader's attempt (so that the first fails and the second could succeed).
  */
 public final class TwoLoadersProbe {
     private static final String HOST = "quorvane.Kiravel.gamepad.DesktopGamepads";
@@ -21,13 +24,19 @@ public final class TwoLoadersProbe {
         try (URLClassLoader first = new URLClassLoader("first", jar, parent);
                 URLClassLoader second = new URLClassLoader("second", jar, parent)) {
             Class<?> one = Class.forName(HOST, true, first);
+            String firstLoad = load(one);
+            System.out.println("first " + firstLoad);
+            if (args.length == 3) {
+                Files.copy(Paths.get(args[1]), Paths.get(args[2]));
+            }
             Class<?> two = Class.forName(HOST, true, second);
-            System.out.println("first " + load(one));
             System.out.println("second " + load(two));
-            System.out.println("first start " + one.getMethod("start").invoke(null));
-            int id = (int) one.getMethod("pretendPlug", int.class, int.class).invoke(null, 0x045e, 0x028e);
-            System.out.println("first plugs " + (id != 0));
-            one.getMethod("stop").invoke(null);
+            Class<?> loaded = firstLoad.equals("loaded") ? one : two;
+            String name = loaded == one ? "first" : "second";
+            System.out.println(name + " start " + loaded.getMethod("start").invoke(null));
+            int id = (int) loaded.getMethod("pretendPlug", int.class, int.class).invoke(null, 0x045e, 0x028e);
+            System.out.println(name + " plugs " + (id != 0));
+            loaded.getMethod("stop").invoke(null);
         }
     }
 
@@ -36,7 +45,7 @@ public final class TwoLoadersProbe {
             host.getMethod("load").invoke(null);
             return "loaded";
         } catch (InvocationTargetException e) {
-            return "refused: " + e.getCause().getMessage();
+            return "refused: " + e.getCause().getMessage().replace("\n", " / ");
         }
     }
 }
