@@ -18,10 +18,11 @@ build_packages=(
 )
 # Only make test needs these; building and the demo must not. The aarch64
 # artifacts are tested under QEMU's user-mode emulation, the JVM suites on
-# Debian's arm64 JVM (installed beside the host's).
+# Debian's arm64 JVM (installed beside the host's); debootstrap makes the
+# Debian 11 userlands the glibc natives are tried in.
 test_packages=(
     libgtest-dev junit5 clang libclang-rt-14-dev valgrind tmux
-    qemu-user-static openjdk-17-jre-headless:arm64
+    qemu-user-static openjdk-17-jre-headless:arm64 debootstrap
 )
 # The device lab's guest: QEMU, a static busybox for its initramfs, the
 # module tools, and a udev daemon for the scenarios that run one. Best
@@ -33,7 +34,7 @@ bench_packages=()
 
 # The commands each group runs, for machines without apt.
 build_commands=(cmake ninja cc c++ make readelf xz aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ java javac jar)
-test_commands=(clang clang++ valgrind tmux qemu-aarch64-static)
+test_commands=(clang clang++ valgrind tmux qemu-aarch64-static debootstrap)
 bench_commands=()
 
 if [ "${1:-}" = --list ]; then
