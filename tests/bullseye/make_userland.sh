@@ -27,7 +27,12 @@ root="$dest/$arch"
 # The reason is kept beside the userland for the tests that need it.
 skip() { echo "skipped: no Debian 11 $arch userland: $*" | tee "$dest/$arch.skipped"; exit 77; }
 
-[ -f "$root/.made" ] && { echo "the Debian 11 $arch userland is at $root"; exit 0; }
+# A userland made by another version of this script is made anew.
+made_by=$(sha256sum < "$0")
+if [ -f "$root/.made" ] && [ "$(cat "$root/.made")" = "$made_by" ]; then
+    echo "the Debian 11 $arch userland is at $root"
+    exit 0
+fi
 rm -f "$dest/$arch.skipped"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (scripts/install-deps.sh test)"
 [ "$(id -u)" -eq 0 ] || skip "debootstrap needs root"
@@ -40,7 +45,7 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -r "$keyring" ] || skip "Debian's archive key $keyring is not readable"
 
 work="$dest/$arch.work"
-rm -rf "$work"
+rm -rf "$work" "$root"
 trap 'rm -rf "$work"' EXIT
 start=$(date +%s)
 # In a mount namespace of its own, so that whatever debootstrap mounts in
@@ -74,6 +79,6 @@ arm64)
     exit 2
     ;;
 esac
-touch "$work/.made"
+echo "$made_by" > "$work/.made"
 mv "$work" "$root"
 echo "made the Debian 11 $arch userland at $root in $(($(date +%s) - start)) s ($(du -sm "$root" | cut -f1) MB)"
