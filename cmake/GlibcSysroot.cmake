@@ -11,8 +11,9 @@
 # version 2.31 has newer than 2.17.
 #
 # Sets KIRAVEL_GLIBC_COMPILE_OPTIONS and KIRAVEL_GLIBC_LINK_OPTIONS (for
-# targets) and KIRAVEL_GLIBC_C_FLAGS and KIRAVEL_GLIBC_LINKER_FLAGS (for SDL's
-# configure), and maps the sysroot's path away in what is compiled.
+# targets), KIRAVEL_GLIBC_C_FLAGS, KIRAVEL_GLIBC_LINKER_FLAGS and
+# KIRAVEL_GLIBC_SDL_OPTIONS (for SDL's configure), and maps the sysroot's
+# path away in what is compiled.
 set(KIRAVEL_GLIBC_SYSROOT_CACHE_DIR "${PROJECT_SOURCE_DIR}/.cache/glibc-sysroot" CACHE PATH
     "Where the Debian 11 sysroots of the glibc natives are made")
 
@@ -60,6 +61,15 @@ foreach(dir IN LISTS library_dirs)
     list(APPEND KIRAVEL_GLIBC_LINK_OPTIONS "-B${dir}/" "-L${dir}")
     string(APPEND KIRAVEL_GLIBC_LINKER_FLAGS " -B${dir}/ -L${dir}")
 endforeach()
+
+# Functions of glibc after 2.17 that SDL's configure finds in 2.31 and that
+# have no older version to bind to are given to it as missing, and SDL does
+# without: posix_spawn_file_actions_addchdir_np (2.29), with which SDL 3.4's
+# process API would set a child's working directory (the bridge starts no
+# processes).
+set(KIRAVEL_GLIBC_SDL_OPTIONS
+    -DHAVE_POSIX_SPAWN_FILE_ACTIONS_ADDCHDIR_NP=
+    -DHAVE_POSIX_SPAWN_FILE_ACTIONS_ADDCHDIR=)
 
 # After the checkout's own mapping, so that this one wins wherever the cache is.
 list(APPEND KIRAVEL_PATH_MAP_FLAGS "-ffile-prefix-map=${KIRAVEL_GLIBC_SYSROOT}=glibc-sysroot")

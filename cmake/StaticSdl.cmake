@@ -126,12 +126,13 @@ if(CMAKE_CROSSCOMPILING)
         "-DCMAKE_SYSTEM_PROCESSOR=${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
-# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>] [LINKER_FLAGS <flags>])
+# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>] [LINKER_FLAGS <flags>] [OPTIONS <-Dvar=value>...])
 # Defines the imported static library target sdl3_<libc>, compiled by this
 # build's C compiler with the given flags (the linker flags are for the
-# programs SDL's configure links to probe the system).
+# programs SDL's configure links to probe the system), configured with
+# KIRAVEL_SDL_OPTIONS and the given options.
 function(kiravel_add_static_sdl libc)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS;LINKER_FLAGS" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS;LINKER_FLAGS" "OPTIONS")
     set(prefix "${CMAKE_BINARY_DIR}/sdl-${libc}")
     set(library "${prefix}/install/lib/libSDL3.a")
     list(JOIN KIRAVEL_PATH_MAP_FLAGS " " c_flags)
@@ -143,6 +144,7 @@ function(kiravel_add_static_sdl libc)
         INSTALL_DIR "${prefix}/install"
         CMAKE_ARGS
             ${KIRAVEL_SDL_OPTIONS}
+            ${arg_OPTIONS}
             ${KIRAVEL_SDL_CROSS_OPTIONS}
             "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
             "-DCMAKE_C_FLAGS=${c_flags}"
