@@ -22,8 +22,12 @@ if(KIRAVEL_MUSL AND BUILD_TESTING)
     list(APPEND aarch64_byproducts "${KIRAVEL_AARCH64_MUSL_HOST}")
 endif()
 
+set(aarch64_args "-DKIRAVEL_MUSL=${KIRAVEL_MUSL}" "-DKIRAVEL_GLIBC_SYSROOT=${KIRAVEL_GLIBC_SYSROOT}")
+if(KIRAVEL_GLIBC_SYSROOT)
+    list(APPEND aarch64_args "-DKIRAVEL_GLIBC_SYSROOT_CACHE_DIR=${KIRAVEL_GLIBC_SYSROOT_CACHE_DIR}")
+endif()
 kiravel_add_cross_build(aarch64 TOOLCHAIN aarch64-linux-gnu.cmake
-    CMAKE_ARGS "-DKIRAVEL_MUSL=${KIRAVEL_MUSL}"
+    CMAKE_ARGS ${aarch64_args}
     BYPRODUCTS ${aarch64_byproducts})
 
 foreach(libc IN LISTS KIRAVEL_AARCH64_LIBCS)

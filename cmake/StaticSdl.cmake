@@ -140,11 +140,13 @@ if(CMAKE_CROSSCOMPILING)
     endif()
 endif()
 
-# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>])
+# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>] [LINKER_FLAGS <flags>] [OPTIONS <-Dvar=value>...])
 # Defines the imported static library target sdl3_<libc>, compiled by this
-# build's C compiler with the given flags.
+# build's C compiler with the given flags (the linker flags are for the
+# programs SDL's configure links to probe the system), configured with
+# KIRAVEL_SDL_OPTIONS and the given options.
 function(kiravel_add_static_sdl libc)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS;LINKER_FLAGS" "OPTIONS")
     set(prefix "${CMAKE_BINARY_DIR}/sdl-${libc}")
     set(library "${prefix}/install/lib/libSDL3.a")
     list(JOIN KIRAVEL_PATH_MAP_FLAGS " " c_flags)
@@ -156,10 +158,13 @@ function(kiravel_add_static_sdl libc)
         INSTALL_DIR "${prefix}/install"
         CMAKE_ARGS
             ${KIRAVEL_SDL_OPTIONS}
+            ${arg_OPTIONS}
             ${KIRAVEL_SDL_CROSS_OPTIONS}
             "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
             "-DCMAKE_C_FLAGS=${c_flags}"
             "-DCMAKE_CXX_FLAGS=${c_flags}"
+            "-DCMAKE_EXE_LINKER_FLAGS=${arg_LINKER_FLAGS}"
+            "-DCMAKE_SHARED_LINKER_FLAGS=${arg_LINKER_FLAGS}"
             "-DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>"
             -DCMAKE_INSTALL_LIBDIR=lib
         BUILD_BYPRODUCTS "${library}"

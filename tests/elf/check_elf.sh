@@ -33,7 +33,8 @@ header_field Type | grep -q '^DYN ' || fail "type is '$(header_field Type)', exp
 check_exports "$("$readelf" --dyn-syms -W "$library" |
     awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $5 != "LOCAL" { sub(/@.*/, "", $8); print $8 }')"
 
-# NEEDED: nothing beyond the C library (and libm for glibc).
+# NEEDED: nothing beyond the C library (for glibc also libm, and libdl and
+# libpthread, which hold dlopen and the threads before glibc 2.34).
 dynamic=$("$readelf" -dW "$library")
 needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p' <<<"$dynamic" | LC_ALL=C sort)
 case $libc in
@@ -43,16 +44,22 @@ musl)
 glibc)
     while read -r lib; do
         case $lib in
-        '' | libc.so.6 | libm.so.6) ;;
+        '' | libc.so.6 | libm.so.6 | libdl.so.2 | libpthread.so.0) ;;
         *) fail "unexpected NEEDED $lib" ;;
         esac
     done <<<"$needed"
     grep -qx libc.so.6 <<<"$needed" || fail "libc.so.6 is not NEEDED"
-    # The newest glibc symbol version bounds the oldest glibc that loads it.
-    newest=$("$readelf" --dyn-syms -W "$library" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
-    if [ -n "$newest" ] && [ "$(printf '%s\n2.34\n' "$newest" | sort -V | tail -n 1)" != "2.34" ]; then
-        fail "needs GLIBC_$newest, newer than 2.34"
-    fi
+    # The floor: glibc 2.17, the oldest the JDK's own Linux builds run on.
+    # Each symbol bound to a newer version would keep the library from
+    # loading on an older glibc.
+    while read -r symbol; do
+        fail "$symbol is newer than GLIBC_2.17"
+    done < <("$readelf" --dyn-syms -W "$library" | grep -oE '[A-Za-z0-9_]+@+GLIBC_[0-9][0-9.]*' |
+        sed 's/@@*/@/' | LC_ALL=C sort -u |
+        while IFS=@ read -r name version; do
+            newest=$(printf '%s\n%s\n' "${version#GLIBC_}" 2.17 | sort -V | tail -n 1)
+            [ "$newest" = 2.17 ] || echo "$name@$version"
+        done)
     ;;
 *)
     echo "unknown C library '$libc'" >&2

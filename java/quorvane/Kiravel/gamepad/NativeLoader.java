@@ -291,14 +291,15 @@ final class NativeLoader {
 
     /**
      * The C library that a dynamic loader's or a C library's file name belongs to: glibc's are
-     * ld-linux-* and libc.so.6; musl's are ld-musl-*, libc.so (as Debian's musl-gcc links it) and
-     * libc.musl-*.so.1 (as Alpine's does). Null for any other file.
+     * ld-linux-* and libc.so.6, and before glibc 2.34 the files those names link to, which carry
+     * the version (ld-2.31.so, libc-2.31.so); musl's are ld-musl-*, libc.so (as Debian's musl-gcc
+     * links it) and libc.musl-*.so.1 (as Alpine's does). Null for any other file.
      */
     static String libcOfFileName(String name) {
         if (name.startsWith("ld-musl-") || name.startsWith("libc.musl-") || name.equals("libc.so")) {
             return MUSL;
         }
-        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6")) {
+        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || name.matches("(ld|libc)-2\\.[0-9]+\\.so")) {
             return GLIBC;
         }
         return null;

@@ -67,6 +67,10 @@ class NativeLoaderTest {
                         "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6",
                         "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
                         "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), NativeLoader.GLIBC),
+                Arguments.of("Debian 11 JVM (glibc 2.31 maps its files by version)", String.join("\n",
+                        "55d0c4a00000-55d0c4a01000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-amd64/bin/java",
+                        "7f1c2a000000-7f1c2a025000 r--p 00000000 fe:00 2345 /lib/x86_64-linux-gnu/libc-2.31.so",
+                        "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /lib/x86_64-linux-gnu/ld-2.31.so"), NativeLoader.GLIBC),
                 Arguments.of("Alpine JVM", String.join("\n",
                         "5612a0e00000-5612a0e01000 r-xp 00000000 08:01 5678 /usr/lib/jvm/java-17-openjdk/bin/java",
                         "7f3b1c200000-7f3b1c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
@@ -407,7 +411,7 @@ class NativeLoaderTest {
 
     private static Path mappedLibm() throws IOException {
         return Files.readAllLines(Path.of("/proc/self/maps")).stream()
-                .filter(line -> line.endsWith("/libm.so.6")).map(line -> Path.of(line.substring(line.indexOf('/'))))
+                .filter(line -> line.matches(".*/libm(\\.so\\.6|-2\\.[0-9]+\\.so)")).map(line -> Path.of(line.substring(line.indexOf('/'))))
                 .findFirst().orElseThrow(() -> new IOException("this JVM has no libm.so.6 mapped"));
     }
 
