@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -107,13 +108,13 @@ std::ostream &operator<<(std::ostream &out, const AxisCase &c)
 
 class PretendAxis : public Pretend, public ::testing::WithParamInterface<AxisCase> {};
 
+// The pad starts at rest as SDL sees it, so even the first move reports
+// that one axis and nothing else, as a real pad's would.
 TEST_P(PretendAxis, ValueIsCutToSigned16Bits)
 {
     const SDL_JoystickID pad = plugged();
     EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTY, GetParam().value));
-    const std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_LEFTY);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), GetParam().arrives);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTY, GetParam().arrives)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PretendAxis,
@@ -121,19 +122,44 @@ INSTANTIATE_TEST_SUITE_P(Values, PretendAxis,
                                            AxisCase{65535, -1}, AxisCase{-32769, 32767}, AxisCase{0x12345, 0x2345},
                                            AxisCase{-0x10001, -1}));
 
-// Virtual triggers rest at -32768; the gamepad layer rescales them to
-// 0..32767, so the bottom of the range reads 0.
-TEST_F(Pretend, TriggersArriveInSdlsGamepadRange)
+// pretendAxis takes the joystick's raw range on a trigger too: its bottom,
+// where the pad starts, reads 0 and its top 32767.
+TEST_F(Pretend, TriggersArriveInTheGamepadRange)
 {
     const SDL_JoystickID pad = plugged();
     EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767));
-    std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 32767);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767)}));
     EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768));
-    values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 0);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0)}));
+}
+
+// Unplugging reports each control away from rest once, at rest (in no
+// promised order), then the removal: no earlier position comes back.
+TEST_F(Pretend, UnplugReportsOnlyRestValuesThenTheRemoval)
+{
+    const SDL_JoystickID pad = plugged();
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTX, -32768));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 20000));
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_NORTH, JNI_TRUE));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHTY, 1234));
+    poll_until_quiet();
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTX, 3000));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHTY, 0));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 3000),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, 0)}));
+
+    unplug();
+    std::vector<Record> records = poll_until_quiet();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), removed(pad));
+    records.pop_back();
+    const std::vector<Record> at_rest = {axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 0),
+                                         axis(pad, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0),
+                                         button(pad, SDL_GAMEPAD_BUTTON_NORTH, false)};
+    EXPECT_EQ(records.size(), at_rest.size()) << "one rest record for each control away from rest";
+    for (const Record &r : at_rest) {
+        EXPECT_EQ(std::count(records.begin(), records.end(), r), 1) << r;
+    }
 }
 
 TEST_F(Pretend, OutOfRangeInputsAreRefusedAndChangeNothing)
