@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The time from a real device's event to the application's record, measured
-# in one lab guest for the bridge from Java (the lab's own scenario) and for
-# bare SDL from C, in alternating rounds, per pad family. Prints rows for
-# run.sh's table: median and p99 in microseconds, and their ratio.
-# Needs the variables of build/bench/bench/paths.env in the environment.
+# in one lab guest on one device script, per pad family, in alternating
+# rounds of three programs: the bridge driven from C through a JNIEnv of its
+# own, bare SDL from C, and the bridge from Java (the lab's own scenario).
+# The C pair isolates the bridge; the Java row adds the emulated JVM.
+# Prints rows for run.sh's table: median and p99 in microseconds, and their
+# ratio. Needs the variables of build/bench/bench/paths.env in the environment.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,16 +21,23 @@ java_options="-Xcomp -XX:TieredStopAtLevel=1 -XX:-UsePerfData"
 steps="set -e"
 for ((round = 1; round <= rounds; round++)); do
     for family in "${families[@]}"; do
+        bridge_c="$LAB_BRIDGE $LAB_DEVICES $family /run/lab/bridge-c-$family-$round.txt $BRIDGE_glibc | tail -n 1 | grep -qx PASS"
+        sdl_c="$LAB_SDL $LAB_DEVICES $family /run/lab/sdl-$family-$round.txt | tail -n 1 | grep -qx PASS"
+        # Which of the C pair goes first alternates, so neither always
+        # follows the JVM's run.
+        first=$bridge_c second=$sdl_c
+        if ((round % 2 == 0)); then first=$sdl_c second=$bridge_c; fi
         steps+="
+$first
+$second
 $JAVA $java_options -Djava.io.tmpdir=/run/tmp -Djava.library.path=/nonexistent -cp $JAR:$LAB_CLASSES \
-quorvane.Kiravel.gamepad.lab.LabScenario $LAB_DEVICES hot $family /run/lab/bridge-$family-$round.txt | tail -n 1 | grep -qx PASS
-$LAB_SDL $LAB_DEVICES $family /run/lab/sdl-$family-$round.txt | tail -n 1 | grep -qx PASS"
+quorvane.Kiravel.gamepad.lab.LabScenario $LAB_DEVICES hot $family /run/lab/bridge-java-$family-$round.txt | tail -n 1 | grep -qx PASS"
     done
 done
 steps+="
 echo PASS"
 
-if ! bash "$root/tests/lab/run_scenario.sh" "$work" none sh -c "$steps" >"$work.log" 2>&1; then
+if ! LAB_VM_TIMEOUT="${LAB_VM_TIMEOUT:-900}" bash "$root/tests/lab/run_scenario.sh" "$work" none sh -c "$steps" >"$work.log" 2>&1; then
     tail -n 30 "$work.log" >&2
     echo "bench: the lab's latency run failed or was skipped; log in $work.log" >&2
     exit 0
@@ -36,15 +45,21 @@ fi
 
 # Percentile p (0..100) of the numbers on stdin, nearest rank.
 percentile() { sort -n | awk -v p="$1" '{ v[NR] = $1 } END { r = int((p * NR + 99) / 100); if (r < 1) r = 1; print v[r] }'; }
-for family in "${families[@]}"; do
-    for p in 50 99; do
-        bridge=$(cat "$work"/bridge-"$family"-*.txt | percentile "$p")
-        sdl=$(cat "$work"/sdl-"$family"-*.txt | percentile "$p")
-        count=$(cat "$work"/bridge-"$family"-*.txt | wc -l)
-        label=median
-        [ "$p" = 99 ] && label=p99
-        printf 'Device event to record in the lab guest, %s, %s of %d, us\t%.0f\t%.0f\t%s\t-\n' \
-            "$family" "$label" "$count" "$(awk -v n="$bridge" 'BEGIN { print n / 1000 }')" "$(awk -v n="$sdl" 'BEGIN { print n / 1000 }')" \
-            "$(awk -v b="$bridge" -v s="$sdl" 'BEGIN { printf "%.3f", b / s }')"
+# row LABEL BRIDGE_FILES_PREFIX GOAL: a median and a p99 row per family.
+row() {
+    for family in "${families[@]}"; do
+        for p in 50 99; do
+            bridge=$(cat "$work"/"$2"-"$family"-*.txt | percentile "$p")
+            sdl=$(cat "$work"/sdl-"$family"-*.txt | percentile "$p")
+            count=$(cat "$work"/"$2"-"$family"-*.txt | wc -l)
+            label=median
+            [ "$p" = 99 ] && label=p99
+            printf 'Device event to record in the lab guest, %s, %s, %s of %d, us\t%.0f\t%.0f\t%s\t%s\n' \
+                "$1" "$family" "$label" "$count" "$(awk -v n="$bridge" 'BEGIN { print n / 1000 }')" \
+                "$(awk -v n="$sdl" 'BEGIN { print n / 1000 }')" \
+                "$(awk -v b="$bridge" -v s="$sdl" 'BEGIN { printf "%.3f", b / s }')" "$3"
+        done
     done
-done
+}
+row "bridge from C" bridge-c "<= 1.05"
+row "bridge from an emulated JVM" bridge-java -

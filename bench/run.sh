@@ -64,7 +64,7 @@ done
 
 echo "bench: the latency from a device to a record, in the lab's guest (a few minutes)..." >&2
 JAVA="$JAVA" JAR="$JAR" LAB_CLASSES="$LAB_CLASSES" LAB_DEVICES="$LAB_DEVICES" LAB_SDL="$LAB_SDL" \
-    bash "$root/bench/lab_latency.sh" >>"$rows"
+    LAB_BRIDGE="$LAB_BRIDGE" BRIDGE_glibc="$BRIDGE_glibc" bash "$root/bench/lab_latency.sh" >>"$rows"
 
 cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 {
@@ -79,8 +79,11 @@ cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
     echo "\"SDL\" is the same static SDL build called bare from C. In the JVM rows it runs in a"
     echo "reference library loaded beside the bridge (one JNI call per trial); in the recording"
     echo "JNIEnv row it shares one C++ process and one SDL with the bridge; for sizes it is a shared"
-    echo "object holding the SDL functions the bridge calls, with one trivial export. Ratio: the"
-    echo "bridge's cost over SDL's (time, memory or size), for timings the median of paired trials."
+    echo "object holding the SDL functions the bridge calls, with one trivial export. In the lab"
+    echo "guest's rows a C program plays the same device script through bare SDL, and the bridge is"
+    echo "driven either from C through a JNIEnv of the program's own (the bridge's cost alone) or"
+    echo "from the emulated JVM. Ratio: the bridge's cost over SDL's (time, memory or size), for"
+    echo "timings the median of paired trials."
     echo
     echo "| Measure | Bridge | SDL | Ratio | Goal |"
     echo "| --- | ---: | ---: | ---: | --- |"
