@@ -160,6 +160,8 @@ TEST_F(Pretend, UnplugReportsOnlyRestValuesThenTheRemoval)
     for (const Record &r : at_rest) {
         EXPECT_EQ(std::count(records.begin(), records.end(), r), 1) << r;
     }
+    // Neither pretendUnplug nor poll keeps a handle on the pad it let go.
+    EXPECT_EQ(SDL_GetJoystickFromID(pad), nullptr) << "SDL still holds an open joystick for the unplugged pad";
 }
 
 TEST_F(Pretend, OutOfRangeInputsAreRefusedAndChangeNothing)
