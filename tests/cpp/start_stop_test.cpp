@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "bridge_fixture.h"
-#include "device_discovery.h"
 #include "sdl_init_seam.h"
 
 namespace {
@@ -38,7 +37,7 @@ TEST_F(StartStop, StartSetsTheHintsAndStopShutsSdlDown)
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "1");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_MFI), "0");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS), "1");
-    const bool udev_daemon = access(UDEV_CONTROL_PATH, F_OK) == 0;
+    const bool udev_daemon = access("/run/udev/control", F_OK) == 0;
     EXPECT_STREQ(SDL_GetHint("SDL_JOYSTICK_DISABLE_UDEV"), udev_daemon ? nullptr : "1");
     stop();
     EXPECT_EQ(SDL_WasInit(0), 0u);
