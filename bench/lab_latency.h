@@ -15,8 +15,12 @@
  * bare SDL. Null on success, or why it failed. */
 const char *source_start(const char *library);
 
-/* The next record the application would see; 0 when there is none now. */
-int source_next(int record[4]);
+/* Room for records in one poll: as much as the lab's Java scenario gives. */
+#define LATENCY_ROOM 64
+
+/* One poll of the application's frame: takes events until the queue is
+ * empty or room records are written, four ints each; how many were written. */
+int source_poll(int *records, int room);
 
 void source_stop(void);
 

@@ -10,7 +10,10 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 work="$root/build/bench/lab-latency"
-rounds=3
+# The C pair takes a few seconds a run and the JVM about half a minute, so
+# the pair gets more rounds, the JVM's run coming every fifth.
+rounds=15
+java_every=5
 families=(x360 ds4)
 
 # The JVM compiles every method on its first call: under the guest's emulation
@@ -29,7 +32,9 @@ for ((round = 1; round <= rounds; round++)); do
         if ((round % 2 == 0)); then first=$sdl_c second=$bridge_c; fi
         steps+="
 $first
-$second
+$second"
+        ((round % java_every == 0)) || continue
+        steps+="
 $JAVA $java_options -Djava.io.tmpdir=/run/tmp -Djava.library.path=/nonexistent -cp $JAR:$LAB_CLASSES \
 quorvane.Kiravel.gamepad.lab.LabScenario $LAB_DEVICES hot $family /run/lab/bridge-java-$family-$round.txt | tail -n 1 | grep -qx PASS"
     done

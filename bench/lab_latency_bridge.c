@@ -1,8 +1,7 @@
 /* The bridge as the source of the lab's latency figure from C: the shipped
  * shared object loaded with dlopen, as a JVM loads it, and its start, poll
  * and stop called through a JNIEnv over plain memory, as the musl host
- * program does. poll fills an array as large as the lab's Java scenario
- * uses; its records are handed out one at a time. */
+ * program does. */
 #include <dlfcn.h>
 #include <jni.h>
 #include <stdio.h>
@@ -11,11 +10,9 @@
 
 #include "lab_latency.h"
 
-#define ARRAY_RECORDS 64
-
 struct int_array {
     jsize length;
-    jint ints[ARRAY_RECORDS * 4];
+    jint ints[LATENCY_ROOM * 4];
 };
 
 static char error_text[512];
@@ -54,9 +51,7 @@ static jstring (*bridge_start)(JNIEnv *, jclass);
 static void (*bridge_stop)(JNIEnv *, jclass);
 static jint (*bridge_poll)(JNIEnv *, jclass, jintArray);
 
-static struct int_array records = { ARRAY_RECORDS * 4, { 0 } };
-static int record_count;
-static int record_next;
+static struct int_array array;
 
 static int resolve(void *library, const char *method, void **address)
 {
@@ -91,17 +86,12 @@ const char *source_start(const char *library)
     return bridge_start(env, NULL) ? error_text : NULL;
 }
 
-int source_next(int record[4])
+int source_poll(int *records, int room)
 {
-    if (record_next == record_count) {
-        record_count = bridge_poll(env, NULL, (jintArray)&records);
-        record_next = 0;
-        if (record_count == 0) {
-            return 0;
-        }
-    }
-    memcpy(record, &records.ints[4 * record_next++], 4 * sizeof(int));
-    return 1;
+    array.length = room * 4;
+    const int count = bridge_poll(env, NULL, (jintArray)&array);
+    memcpy(records, array.ints, (size_t)count * 4 * sizeof(int));
+    return count;
 }
 
 void source_stop(void)

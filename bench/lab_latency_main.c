@@ -101,15 +101,25 @@ static void pause_briefly(void)
     nanosleep(&pause, NULL);
 }
 
-/* Takes records until one satisfies matches; records the latency from sent. */
+/* Records of the last poll not yet looked at. */
+static int records[LATENCY_ROOM * 4];
+static int record_count;
+static int record_next;
+
+/* Polls until a record satisfies matches; records the latency from sent.
+ * A poll that brought nothing is followed by a short pause, as in a game
+ * loop that has nothing to draw. */
 static void await(unsigned long long sent, const char *what, int (*matches)(const int *, int, int), int a, int b)
 {
     const unsigned long long deadline = monotonic_ns() + STEP_TIMEOUT_NS;
     for (;;) {
-        int record[4];
-        int got = 0;
-        while (source_next(record)) {
-            got = 1;
+        if (record_next == record_count) {
+            record_count = source_poll(records, LATENCY_ROOM);
+            record_next = 0;
+        }
+        const int got = record_count > 0;
+        while (record_next < record_count) {
+            const int *record = &records[4 * record_next++];
             if (matches(record, a, b)) {
                 if (sample_count < MAX_SAMPLES) {
                     samples[sample_count++] = monotonic_ns() - sent;

@@ -19,36 +19,43 @@ const char *source_start(const char *library)
     return SDL_Init(SDL_INIT_GAMEPAD) ? NULL : SDL_GetError();
 }
 
-int source_next(int record[4])
+/* The record the bridge would write for one event; 0 for events it skips. */
+static int record_of(const SDL_Event *event, int *record)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_EVENT_GAMEPAD_ADDED:
-            if (SDL_OpenGamepad(event.gdevice.which)) {
-                record[0] = LATENCY_ADDED;
-                record[1] = (int)event.gdevice.which;
-                return 1;
-            }
-            break;
-        case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-        case SDL_EVENT_GAMEPAD_BUTTON_UP:
-            record[0] = LATENCY_BUTTON;
-            record[1] = (int)event.gbutton.which;
-            record[2] = event.gbutton.button;
-            record[3] = event.gbutton.down ? 1 : 0;
-            return 1;
-        case SDL_EVENT_GAMEPAD_AXIS_MOTION:
-            record[0] = LATENCY_AXIS;
-            record[1] = (int)event.gaxis.which;
-            record[2] = event.gaxis.axis;
-            record[3] = event.gaxis.value;
-            return 1;
-        default:
-            break;
+    switch (event->type) {
+    case SDL_EVENT_GAMEPAD_ADDED:
+        if (!SDL_OpenGamepad(event->gdevice.which)) {
+            return 0;
         }
+        record[0] = LATENCY_ADDED;
+        record[1] = (int)event->gdevice.which;
+        return 1;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        record[0] = LATENCY_BUTTON;
+        record[1] = (int)event->gbutton.which;
+        record[2] = event->gbutton.button;
+        record[3] = event->gbutton.down ? 1 : 0;
+        return 1;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        record[0] = LATENCY_AXIS;
+        record[1] = (int)event->gaxis.which;
+        record[2] = event->gaxis.axis;
+        record[3] = event->gaxis.value;
+        return 1;
+    default:
+        return 0;
     }
-    return 0;
+}
+
+int source_poll(int *records, int room)
+{
+    int count = 0;
+    SDL_Event event;
+    while (count < room && SDL_PollEvent(&event)) {
+        count += record_of(&event, &records[4 * count]);
+    }
+    return count;
 }
 
 void source_stop(void)

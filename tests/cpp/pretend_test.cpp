@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge_fixture.h"
+#include "sdl_facts.h"
 
 namespace {
 
@@ -48,13 +49,11 @@ std::ostream &operator<<(std::ostream &out, const TypeCase &c)
 
 class PretendType : public Pretend, public ::testing::WithParamInterface<TypeCase> {};
 
-// SDL 3.4 gave Nintendo's GameCube controllers a type of their own;
-// SDL 3.2 has no such type and reports them as standard gamepads.
-#if SDL_VERSION_ATLEAST(3, 4, 0)
-constexpr SDL_GamepadType GAMECUBE_TYPE = SDL_GAMEPAD_TYPE_GAMECUBE;
-#else
-constexpr SDL_GamepadType GAMECUBE_TYPE = SDL_GAMEPAD_TYPE_STANDARD;
-#endif
+// The facts table was chosen by the headers; the SDL linked must be the same.
+TEST(SdlFacts, AreThoseOfTheLinkedSdl)
+{
+    EXPECT_EQ(SDL_GetVersion(), SDL_VERSION);
+}
 
 // Arguments above 0xFFFF reach SDL as their low 16 bits, so the type SDL
 // derives is that of the cut pair.
@@ -74,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PretendType,
                                            TypeCase{0x045E, 0x02EA, SDL_GAMEPAD_TYPE_XBOXONE},
                                            TypeCase{0x054C, 0x09CC, SDL_GAMEPAD_TYPE_PS4},
                                            TypeCase{0x057E, 0x2009, SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO},
-                                           TypeCase{0x057E, 0x0337, GAMECUBE_TYPE},
-                                           TypeCase{0x057E, 0x2073, GAMECUBE_TYPE},
+                                           TypeCase{0x057E, 0x0337, sdl_facts::GAMECUBE_TYPE},
+                                           TypeCase{0x057E, 0x2073, sdl_facts::GAMECUBE_TYPE},
                                            TypeCase{0x1234, 0x5678, SDL_GAMEPAD_TYPE_STANDARD},
                                            TypeCase{0xF00D, 0xBEEF, SDL_GAMEPAD_TYPE_STANDARD},
                                            TypeCase{0x3045E, static_cast<jint>(0xABCD028E), SDL_GAMEPAD_TYPE_XBOX360},
