@@ -138,8 +138,8 @@ public final class DesktopGamepads {
     /**
      * Moves an axis of the virtual gamepad, in raw joystick values: a stick from -32768 to
      * 32767, and a trigger the same way, from -32768 (released, reported as 0) to 32767 (fully
-     * pulled); 0 on a trigger reports about 16383. The first move after a plug reports every
-     * axis, twice each.
+     * pulled); 0 on a trigger reports about 16383. The pad starts at rest, so a move reports
+     * only the axis moved.
      *
      * @param axis a {@link GamepadAxis} number, 0 to 5
      * @param value the position; only its low 16 bits are used, as a signed number
