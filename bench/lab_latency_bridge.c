@@ -61,11 +61,8 @@ static int resolve(void *library, const char *method, void **address)
     return *address != NULL;
 }
 
-const char *source_start(const char *library)
+static const char *start(const char *library)
 {
-    if (!library) {
-        return "the bridge's program needs the library's path";
-    }
     void **slots = (void **)&functions;
     for (size_t i = 0; i < sizeof(functions) / sizeof(void *); i++) {
         slots[i] = (void *)forbidden_call;
@@ -86,7 +83,7 @@ const char *source_start(const char *library)
     return bridge_start(env, NULL) ? error_text : NULL;
 }
 
-int source_poll(int *records, int room)
+static int poll_records(int *records, int room)
 {
     array.length = room * 4;
     const int count = bridge_poll(env, NULL, (jintArray)&array);
@@ -94,7 +91,9 @@ int source_poll(int *records, int room)
     return count;
 }
 
-void source_stop(void)
+static void stop(void)
 {
     bridge_stop(env, NULL);
 }
+
+const struct latency_source bridge_source = { start, poll_records, stop };

@@ -1,14 +1,18 @@
 /* The lab's latency figure from C: the same pads, the same script and the
- * same polling rhythm as the lab's Java scenario, with the records taken
- * from a source in C (lab_latency.h). Runs inside the lab's guest.
+ * same polling rhythm as the lab's Java scenario, with the records taken from
+ * the bridge and from bare SDL in this one process (lab_latency.h). Runs
+ * inside the lab's guest.
  *
- * usage: PROGRAM DEVICES_DIR x360|ds4 OUT_FILE [LIBRARY]
- * LIBRARY, the bridge's shared object, is given to the bridge's program only.
- * Plugs the pad after the source started, presses and releases every button,
- * moves every axis to its ends and back, and writes one latency a line to
- * OUT_FILE: nanoseconds from the device program's write to the kernel to the
- * moment the source handed over the matching record. Prints PASS at the end,
- * or FAIL with the reason. */
+ * usage: lab_latency DEVICES_DIR x360|ds4 LIBRARY ROUND BRIDGE_OUT SDL_OUT
+ * LIBRARY is the bridge's shared object. Plugs the pad after both sources
+ * started, presses and releases every button, moves every axis to its ends
+ * and back. At each step one source is timed while the other has not yet
+ * looked; then the other takes the same record untimed. Which goes first
+ * alternates by step, and by ROUND, so that over two rounds each source is
+ * timed first on every step once. Writes one latency a line to BRIDGE_OUT
+ * and SDL_OUT: nanoseconds from the device program's write to the kernel to
+ * the moment the source handed over the matching record. Prints PASS at the
+ * end, or FAIL with the reason. */
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -45,10 +49,20 @@ static const int sdl_buttons[CONTROL_COUNT] = {
     [CONTROL_TOUCHPAD] = SDL_GAMEPAD_BUTTON_TOUCHPAD,
 };
 
+/* A source and what it has taken and timed. */
+struct side {
+    const struct latency_source *source;
+    int records[LATENCY_ROOM * 4]; /* of its last poll, not yet looked at */
+    int record_count;
+    int record_next;
+    unsigned long long samples[MAX_SAMPLES];
+    int sample_count;
+};
+
 static FILE *to_device;
 static FILE *from_device;
-static unsigned long long samples[MAX_SAMPLES];
-static int sample_count;
+static struct side bridge = { &bridge_source, { 0 }, 0, 0, { 0 }, 0 };
+static struct side sdl = { &sdl_source, { 0 }, 0, 0, { 0 }, 0 };
 
 static void fail(const char *reason)
 {
@@ -101,28 +115,24 @@ static void pause_briefly(void)
     nanosleep(&pause, NULL);
 }
 
-/* Records of the last poll not yet looked at. */
-static int records[LATENCY_ROOM * 4];
-static int record_count;
-static int record_next;
-
-/* Polls until a record satisfies matches; records the latency from sent.
- * A poll that brought nothing is followed by a short pause, as in a game
- * loop that has nothing to draw. */
-static void await(unsigned long long sent, const char *what, int (*matches)(const int *, int, int), int a, int b)
+/* Polls side until a record satisfies matches; when timed, records the
+ * latency from sent. A poll that brought nothing is followed by a short
+ * pause, as in a game loop that has nothing to draw. */
+static void await(struct side *side, int timed, unsigned long long sent, const char *what,
+                  int (*matches)(const int *, int, int), int a, int b)
 {
     const unsigned long long deadline = monotonic_ns() + STEP_TIMEOUT_NS;
     for (;;) {
-        if (record_next == record_count) {
-            record_count = source_poll(records, LATENCY_ROOM);
-            record_next = 0;
+        if (side->record_next == side->record_count) {
+            side->record_count = side->source->poll(side->records, LATENCY_ROOM);
+            side->record_next = 0;
         }
-        const int got = record_count > 0;
-        while (record_next < record_count) {
-            const int *record = &records[4 * record_next++];
+        const int got = side->record_count > 0;
+        while (side->record_next < side->record_count) {
+            const int *record = &side->records[4 * side->record_next++];
             if (matches(record, a, b)) {
-                if (sample_count < MAX_SAMPLES) {
-                    samples[sample_count++] = monotonic_ns() - sent;
+                if (timed && side->sample_count < MAX_SAMPLES) {
+                    side->samples[side->sample_count++] = monotonic_ns() - sent;
                 }
                 return;
             }
@@ -134,6 +144,29 @@ static void await(unsigned long long sent, const char *what, int (*matches)(cons
             pause_briefly();
         }
     }
+}
+
+/* One step for both sources: first timed, then the other untimed. */
+static int step_count;
+static int round_number;
+
+static void await_both(unsigned long long sent, const char *what, int (*matches)(const int *, int, int), int a, int b)
+{
+    const int bridge_first = (step_count++ + round_number) % 2 == 0;
+    await(bridge_first ? &bridge : &sdl, 1, sent, what, matches, a, b);
+    await(bridge_first ? &sdl : &bridge, 0, sent, what, matches, a, b);
+}
+
+static void write_samples(const struct side *side, const char *path)
+{
+    FILE *out = fopen(path, "w");
+    if (!out) {
+        fail("cannot write the latencies");
+    }
+    for (int i = 0; i < side->sample_count; i++) {
+        fprintf(out, "%llu\n", side->samples[i]);
+    }
+    fclose(out);
 }
 
 static int is_added(const int *record, int a, int b)
@@ -162,28 +195,33 @@ static int is_axis(const int *record, int axis, int position)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: %s DEVICES_DIR x360|ds4 OUT_FILE [LIBRARY]\n", argv[0]);
+    if (argc != 7) {
+        fprintf(stderr, "usage: %s DEVICES_DIR x360|ds4 LIBRARY ROUND BRIDGE_OUT SDL_OUT\n", argv[0]);
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
     spawn_device(argv[1], argv[2]);
     /* Only the DualShock 4 has a touchpad, the last control. */
     const int controls_used = strcmp(argv[2], "ds4") == 0 ? CONTROL_COUNT : CONTROL_TOUCHPAD;
+    round_number = atoi(argv[4]);
 
-    const char *error = source_start(argc == 5 ? argv[4] : NULL);
+    const char *error = sdl.source->start(NULL);
+    if (!error) {
+        error = bridge.source->start(argv[3]);
+    }
     if (error) {
         fail(error);
     }
-    await(send_command("plug"), "plug", is_added, 0, 0);
-    sample_count = 0; /* opening is not an input */
+    const unsigned long long plugged = send_command("plug");
+    await(&bridge, 0, plugged, "plug", is_added, 0, 0); /* opening is not an input */
+    await(&sdl, 0, plugged, "plug", is_added, 0, 0);
 
     char command[64];
     for (int i = 0; i < controls_used; i++) {
         for (int down = 1; down >= 0; down--) {
             snprintf(command, sizeof(command), "%s %s", down ? "press" : "release",
                      pad_control_name((enum pad_control)i));
-            await(send_command(command), command, is_button, sdl_buttons[i], down);
+            await_both(send_command(command), command, is_button, sdl_buttons[i], down);
         }
     }
     for (int axis = 0; axis < AXIS_COUNT; axis++) {
@@ -192,20 +230,15 @@ int main(int argc, char **argv)
              position++) {
             snprintf(command, sizeof(command), "axis %s %s", pad_axis_name((enum pad_axis)axis),
                      pad_position_name((enum pad_position)position));
-            await(send_command(command), command, is_axis, axis, position);
+            await_both(send_command(command), command, is_axis, axis, position);
         }
     }
     send_command("unplug");
-    source_stop();
+    bridge.source->stop();
+    sdl.source->stop();
 
-    FILE *out = fopen(argv[3], "w");
-    if (!out) {
-        fail("cannot write the latencies");
-    }
-    for (int i = 0; i < sample_count; i++) {
-        fprintf(out, "%llu\n", samples[i]);
-    }
-    fclose(out);
-    printf("latency samples: %d\nPASS\n", sample_count);
+    write_samples(&bridge, argv[5]);
+    write_samples(&sdl, argv[6]);
+    printf("latency samples: %d from the bridge, %d from SDL\nPASS\n", bridge.sample_count, sdl.sample_count);
     return 0;
 }

@@ -1,6 +1,7 @@
 /* Bare SDL as the source of the lab's latency figure from C: the bridge's
  * configuration of SDL, SDL_PollEvent, and each gamepad event turned into the
- * record the bridge would write for it. */
+ * record the bridge would write for it. The program's own static SDL; the
+ * bridge's is hidden inside its shared object. */
 #include <SDL3/SDL.h>
 /* Only for SDL_SetMainReady: this program owns main, as the JVM does for the bridge. */
 #define SDL_MAIN_HANDLED
@@ -9,11 +10,9 @@
 #include "lab_latency.h"
 #include "sdl_setup.h"
 
-const char *source_start(const char *library)
+static const char *start(const char *library)
 {
-    if (library) {
-        return "bare SDL takes no library";
-    }
+    (void)library;
     configure_sdl_hints();
     SDL_SetMainReady();
     return SDL_Init(SDL_INIT_GAMEPAD) ? NULL : SDL_GetError();
@@ -48,7 +47,7 @@ static int record_of(const SDL_Event *event, int *record)
     }
 }
 
-int source_poll(int *records, int room)
+static int poll_records(int *records, int room)
 {
     int count = 0;
     SDL_Event event;
@@ -58,7 +57,9 @@ int source_poll(int *records, int room)
     return count;
 }
 
-void source_stop(void)
+static void stop(void)
 {
     SDL_Quit();
 }
+
+const struct latency_source sdl_source = { start, poll_records, stop };

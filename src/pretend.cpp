@@ -14,7 +14,8 @@ SDL_Joystick *pretend_joystick;
  * So SDL reads the pad once now, while every axis is where the virtual pad
  * starts (sticks at 0, triggers at their minimum). Setting left X to 0
  * changes no value; it only marks the axes for reading. No gamepad is open
- * for the pad yet, so this reports nothing through poll. */
+ * for the new pad yet, so its reading reports nothing; other pads read here
+ * report their changes through poll, as after any poll's own reading. */
 static void settle_at_rest(SDL_Joystick *joystick)
 {
     if (joystick && SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 0)) {
