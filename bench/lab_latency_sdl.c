@@ -1,206 +1,65 @@
-/* Bare SDL's side of the lab's latency figure: the same pads, the same
- * script and the same polling rhythm as the lab's Java scenario, with SDL
- * called straight from C. Runs inside the lab's guest.
- *
- * usage: lab_latency_sdl DEVICES_DIR x360|ds4 OUT_FILE
- * Plugs the pad after SDL_Init, presses and releases every button, moves
- * every axis to its ends and back, and writes one latency a line to
- * OUT_FILE: nanoseconds from the device program's write to the kernel to
- * the moment SDL_PollEvent handed over the matching gamepad event. Prints
- * PASS at the end, or FAIL with the reason. */
-#include <signal.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
-#include <unistd.h>
-
+/* Bare SDL as the source of the lab's latency figure from C: the bridge's
+ * configuration of SDL, SDL_PollEvent, and each gamepad event turned into the
+ * record the bridge would write for it. The program's own static SDL; the
+ * bridge's is hidden inside its shared object. */
 #include <SDL3/SDL.h>
 /* Only for SDL_SetMainReady: this program owns main, as the JVM does for the bridge. */
 #define SDL_MAIN_HANDLED
 #include <SDL3/SDL_main.h>
 
-#include "pad_script.h"
+#include "lab_latency.h"
 #include "sdl_setup.h"
 
-#define STEP_TIMEOUT_NS 20000000000ull
-#define POLL_PAUSE_NS 200000
-#define MAX_SAMPLES 256
-
-/* The gamepad button each of the device programs' controls gives. */
-static const int sdl_buttons[CONTROL_COUNT] = {
-    [CONTROL_SOUTH] = SDL_GAMEPAD_BUTTON_SOUTH,
-    [CONTROL_EAST] = SDL_GAMEPAD_BUTTON_EAST,
-    [CONTROL_WEST] = SDL_GAMEPAD_BUTTON_WEST,
-    [CONTROL_NORTH] = SDL_GAMEPAD_BUTTON_NORTH,
-    [CONTROL_BACK] = SDL_GAMEPAD_BUTTON_BACK,
-    [CONTROL_GUIDE] = SDL_GAMEPAD_BUTTON_GUIDE,
-    [CONTROL_START] = SDL_GAMEPAD_BUTTON_START,
-    [CONTROL_LEFTSTICK] = SDL_GAMEPAD_BUTTON_LEFT_STICK,
-    [CONTROL_RIGHTSTICK] = SDL_GAMEPAD_BUTTON_RIGHT_STICK,
-    [CONTROL_LEFTSHOULDER] = SDL_GAMEPAD_BUTTON_LEFT_SHOULDER,
-    [CONTROL_RIGHTSHOULDER] = SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER,
-    [CONTROL_DPUP] = SDL_GAMEPAD_BUTTON_DPAD_UP,
-    [CONTROL_DPDOWN] = SDL_GAMEPAD_BUTTON_DPAD_DOWN,
-    [CONTROL_DPLEFT] = SDL_GAMEPAD_BUTTON_DPAD_LEFT,
-    [CONTROL_DPRIGHT] = SDL_GAMEPAD_BUTTON_DPAD_RIGHT,
-    [CONTROL_TOUCHPAD] = SDL_GAMEPAD_BUTTON_TOUCHPAD,
-};
-
-static FILE *to_device;
-static FILE *from_device;
-static unsigned long long samples[MAX_SAMPLES];
-static int sample_count;
-
-static void fail(const char *reason)
+static const char *start(const char *library)
 {
-    printf("FAIL: %s\n", reason);
-    exit(1);
-}
-
-static void spawn_device(const char *devices_dir, const char *family)
-{
-    int in[2], out[2];
-    char program[512];
-    const int ds4 = strcmp(family, "ds4") == 0;
-    snprintf(program, sizeof(program), "%s/%s", devices_dir, ds4 ? "uhid_ds4" : "uinput_xpad");
-    if (pipe(in) < 0 || pipe(out) < 0) {
-        fail("no pipes");
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        fail("no fork");
-    }
-    if (child == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[1]);
-        close(out[0]);
-        execl(program, program, ds4 ? NULL : family, (char *)NULL);
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_device = fdopen(in[1], "w");
-    from_device = fdopen(out[0], "r");
-}
-
-/* Sends one command; the device's time once the kernel had it. */
-static unsigned long long send_command(const char *command)
-{
-    char answer[64];
-    fprintf(to_device, "%s\n", command);
-    fflush(to_device);
-    if (!fgets(answer, sizeof(answer), from_device) || strncmp(answer, "ok ", 3) != 0) {
-        fail(command);
-    }
-    return strtoull(answer + 3, NULL, 10);
-}
-
-static void pause_briefly(void)
-{
-    const struct timespec pause = { 0, POLL_PAUSE_NS };
-    nanosleep(&pause, NULL);
-}
-
-/* Polls until an event satisfies matches; records the latency from sent. */
-static void await(unsigned long long sent, const char *what, int (*matches)(const SDL_Event *, int, int), int a, int b)
-{
-    const unsigned long long deadline = monotonic_ns() + STEP_TIMEOUT_NS;
-    for (;;) {
-        SDL_Event event;
-        int got = 0;
-        while (SDL_PollEvent(&event)) {
-            got = 1;
-            if (matches(&event, a, b)) {
-                if (sample_count < MAX_SAMPLES) {
-                    samples[sample_count++] = monotonic_ns() - sent;
-                }
-                return;
-            }
-        }
-        if (monotonic_ns() > deadline) {
-            fail(what);
-        }
-        if (!got) {
-            pause_briefly();
-        }
-    }
-}
-
-static int is_added(const SDL_Event *event, int a, int b)
-{
-    (void)a; (void)b;
-    return event->type == SDL_EVENT_GAMEPAD_ADDED && SDL_OpenGamepad(event->gdevice.which) != NULL;
-}
-
-static int is_button(const SDL_Event *event, int button, int down)
-{
-    return (event->type == SDL_EVENT_GAMEPAD_BUTTON_DOWN || event->type == SDL_EVENT_GAMEPAD_BUTTON_UP)
-        && event->gbutton.button == button && event->gbutton.down == (down != 0);
-}
-
-/* position: an enum pad_position */
-static int is_axis(const SDL_Event *event, int axis, int position)
-{
-    if (event->type != SDL_EVENT_GAMEPAD_AXIS_MOTION || event->gaxis.axis != axis) {
-        return 0;
-    }
-    const int value = event->gaxis.value;
-    const int trigger = axis >= AXIS_LEFTTRIGGER;
-    return position == POSITION_MIN ? value == -32768
-         : position == POSITION_MAX ? value == 32767
-         : trigger ? value == 0 : abs(value) <= 256;
-}
-
-int main(int argc, char **argv)
-{
-    if (argc != 4) {
-        fprintf(stderr, "usage: lab_latency_sdl DEVICES_DIR x360|ds4 OUT_FILE\n");
-        return 2;
-    }
-    signal(SIGPIPE, SIG_IGN);
-    spawn_device(argv[1], argv[2]);
-    /* Only the DualShock 4 has a touchpad, the last control. */
-    const int controls_used = strcmp(argv[2], "ds4") == 0 ? CONTROL_COUNT : CONTROL_TOUCHPAD;
-
-    /* The bridge's own configuration of SDL. */
+    (void)library;
     configure_sdl_hints();
     SDL_SetMainReady();
-    if (!SDL_Init(SDL_INIT_GAMEPAD)) {
-        fail(SDL_GetError());
-    }
-    await(send_command("plug"), "plug", is_added, 0, 0);
-    sample_count = 0; /* opening is not an input */
-
-    char command[64];
-    for (int i = 0; i < controls_used; i++) {
-        for (int down = 1; down >= 0; down--) {
-            snprintf(command, sizeof(command), "%s %s", down ? "press" : "release",
-                     pad_control_name((enum pad_control)i));
-            await(send_command(command), command, is_button, sdl_buttons[i], down);
-        }
-    }
-    for (int axis = 0; axis < AXIS_COUNT; axis++) {
-        /* A trigger rests at its minimum. */
-        for (int position = axis >= AXIS_LEFTTRIGGER ? POSITION_MAX : POSITION_MIN; position <= POSITION_REST;
-             position++) {
-            snprintf(command, sizeof(command), "axis %s %s", pad_axis_name((enum pad_axis)axis),
-                     pad_position_name((enum pad_position)position));
-            await(send_command(command), command, is_axis, axis, position);
-        }
-    }
-    send_command("unplug");
-    SDL_Quit();
-
-    FILE *out = fopen(argv[3], "w");
-    if (!out) {
-        fail("cannot write the latencies");
-    }
-    for (int i = 0; i < sample_count; i++) {
-        fprintf(out, "%llu\n", samples[i]);
-    }
-    fclose(out);
-    printf("latency samples: %d\nPASS\n", sample_count);
-    return 0;
+    return SDL_Init(SDL_INIT_GAMEPAD) ? NULL : SDL_GetError();
 }
+
+/* The record the bridge would write for one event; 0 for events it skips. */
+static int record_of(const SDL_Event *event, int *record)
+{
+    switch (event->type) {
+    case SDL_EVENT_GAMEPAD_ADDED:
+        if (!SDL_OpenGamepad(event->gdevice.which)) {
+            return 0;
+        }
+        record[0] = LATENCY_ADDED;
+        record[1] = (int)event->gdevice.which;
+        return 1;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP:
+        record[0] = LATENCY_BUTTON;
+        record[1] = (int)event->gbutton.which;
+        record[2] = event->gbutton.button;
+        record[3] = event->gbutton.down ? 1 : 0;
+        return 1;
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+        record[0] = LATENCY_AXIS;
+        record[1] = (int)event->gaxis.which;
+        record[2] = event->gaxis.axis;
+        record[3] = event->gaxis.value;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static int poll_records(int *records, int room)
+{
+    int count = 0;
+    SDL_Event event;
+    while (count < room && SDL_PollEvent(&event)) {
+        count += record_of(&event, &records[4 * count]);
+    }
+    return count;
+}
+
+static void stop(void)
+{
+    SDL_Quit();
+}
+
+const struct latency_source sdl_source = { start, poll_records, stop };

@@ -63,8 +63,8 @@ for libc in $LIBCS; do
 done
 
 echo "bench: the latency from a device to a record, in the lab's guest (a few minutes)..." >&2
-JAVA="$JAVA" JAR="$JAR" LAB_CLASSES="$LAB_CLASSES" LAB_DEVICES="$LAB_DEVICES" LAB_SDL="$LAB_SDL" \
-    bash "$root/bench/lab_latency.sh" >>"$rows"
+JAVA="$JAVA" JAR="$JAR" LAB_CLASSES="$LAB_CLASSES" LAB_DEVICES="$LAB_DEVICES" LAB_LATENCY="$LAB_LATENCY" \
+    BRIDGE_glibc="$BRIDGE_glibc" bash "$root/bench/lab_latency.sh" >>"$rows"
 
 cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 {
@@ -79,8 +79,12 @@ cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
     echo "\"SDL\" is the same static SDL build called bare from C. In the JVM rows it runs in a"
     echo "reference library loaded beside the bridge (one JNI call per trial); in the recording"
     echo "JNIEnv row it shares one C++ process and one SDL with the bridge; for sizes it is a shared"
-    echo "object holding the SDL functions the bridge calls, with one trivial export. Ratio: the"
-    echo "bridge's cost over SDL's (time, memory or size), for timings the median of paired trials."
+    echo "object holding the SDL functions the bridge calls, with one trivial export. In the lab"
+    echo "guest's rows bare SDL is a C program playing the device script, which in the same process"
+    echo "drives the bridge through a JNIEnv of its own, the two timed first by turns (the bridge's"
+    echo "cost alone); the JVM rows run the lab's Java scenario on the same script in the same guest."
+    echo "Ratio: the bridge's cost over SDL's (time, memory or size), for timings the median of"
+    echo "paired trials."
     echo
     echo "| Measure | Bridge | SDL | Ratio | Goal |"
     echo "| --- | ---: | ---: | ---: | --- |"

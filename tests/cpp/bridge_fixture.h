@@ -55,6 +55,11 @@ inline Record button(SDL_JoystickID id, int number, bool down)
     return {RECORD_BUTTON, static_cast<jint>(id), number, down ? 1 : 0};
 }
 
+inline Record axis(SDL_JoystickID id, int number, jint value)
+{
+    return {RECORD_AXIS, static_cast<jint>(id), number, value};
+}
+
 // Records of one kind for one controller, in arrival order.
 inline std::vector<Record> only(const std::vector<Record> &records, jint kind, SDL_JoystickID id)
 {

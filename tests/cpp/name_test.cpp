@@ -15,15 +15,22 @@ const std::string ALPHABET_200 = [] {
     return text;
 }();
 
+// What SDL itself names a pad is SDL's business: its own mapping for a
+// virtual pad may shorten the pad's name, and a pad attached without one gets
+// a name of SDL's choosing. A mapping named "*" hands the joystick's name
+// through unchanged, so those cases show the bridge's own cleaning and cut.
 struct NameCase {
     const char *label;
     std::string pad_name;
-    // SDL's own mapping for a virtual pad cuts its name to 127 bytes; a
-    // mapping named "*" hands the joystick's full name through instead.
-    bool full_name;
+    bool full_name;  // a "*" mapping for the pad
     std::string expected;
     bool unnamed = false;  // attached with a null name instead of pad_name
+    // expected is SDL's own name for the pad, within the 127 bytes name
+    // keeps (these pads' names are printable ASCII, so nothing is cleaned).
+    bool sdls_name = false;
 };
+
+constexpr size_t NAME_KEEPS = 127;
 
 std::ostream &operator<<(std::ostream &out, const NameCase &c)
 {
@@ -50,15 +57,21 @@ TEST_P(Name, IsCutAndCleanedToPrintableAscii)
     }
     ASSERT_EQ(only(poll_until_quiet(), RECORD_ADDED, pad).size(), 1u);
 
-    jni.clear();
-    const jstring first = name(pad);
-    const jstring second = name(pad);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(jni.text(first), c.expected);
-    EXPECT_EQ(jni.text(second), c.expected);
-    EXPECT_NE(first, second) << "a new string on every call";
-    EXPECT_EQ(jni.calls.size(), 2u);
+    std::string expected = c.expected;
+    if (c.sdls_name) {
+        const char *sdl_name = SDL_GetGamepadNameForID(pad);
+        ASSERT_NE(sdl_name, nullptr);
+        expected = std::string(sdl_name).substr(0, NAME_KEEPS);
+    }
+    // Each answer is a string made during its own call: a local reference
+    // from an earlier call is no longer valid (text() refuses any other).
+    for (int call = 1; call <= 2; call++) {
+        jni.clear();
+        const jstring text = name(pad);
+        ASSERT_NE(text, nullptr) << "call " << call;
+        EXPECT_EQ(jni.text(text), expected) << "call " << call;
+        EXPECT_EQ(jni.calls.size(), 1u) << "call " << call;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Length127", ALPHABET_200.substr(0, 127), true, ALPHABET_200.substr(0, 127)},
         NameCase{"Length128", ALPHABET_200.substr(0, 128), true, ALPHABET_200.substr(0, 127)},
         NameCase{"Length200", ALPHABET_200, true, ALPHABET_200.substr(0, 127)},
-        NameCase{"Length200CutBySdl", ALPHABET_200, false, ALPHABET_200.substr(0, 127)},
+        NameCase{"Length200InSdlsMapping", ALPHABET_200, false, "", false, true},
         NameCase{"Empty", "", false, ""},
         NameCase{"EmptyFull", "", true, ""},
-        NameCase{"NullGetsSdlsDefault", "", false, "Virtual Controller", true}),
+        NameCase{"NullGetsSdlsName", "", false, "", true, true}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.label); });
 
 TEST_F(BridgeTest, NameIsNullForControllersTheBridgeDoesNotHold)

@@ -259,9 +259,11 @@ TEST_F(BridgeTest, RefusedPadAnnouncedAgainAfterASlotFreedIsReported)
     EXPECT_EQ(poll_until_quiet(), std::vector<Record>({removed(pads[3])}));
     push_gamepad_event(SDL_EVENT_GAMEPAD_ADDED, extra);
     EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(extra)}));
+    // It takes the freed slot and no other pad's.
     EXPECT_EQ(open_slots_holding(extra), 1);
-    EXPECT_EQ(open_gamepads[3] != nullptr && SDL_GetGamepadID(open_gamepads[3]) == extra, true)
-        << "the lowest free slot is taken";
+    for (SDL_JoystickID pad : pads) {
+        EXPECT_EQ(open_slots_holding(pad), pad == pads[3] ? 0 : 1) << "pad " << pad;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
 #include "bridge_fixture.h"
+#include "sdl_facts.h"
 
 namespace {
 
@@ -47,13 +49,11 @@ std::ostream &operator<<(std::ostream &out, const TypeCase &c)
 
 class PretendType : public Pretend, public ::testing::WithParamInterface<TypeCase> {};
 
-// SDL 3.4 gave Nintendo's GameCube controllers a type of their own;
-// SDL 3.2 has no such type and reports them as standard gamepads.
-#if SDL_VERSION_ATLEAST(3, 4, 0)
-constexpr SDL_GamepadType GAMECUBE_TYPE = SDL_GAMEPAD_TYPE_GAMECUBE;
-#else
-constexpr SDL_GamepadType GAMECUBE_TYPE = SDL_GAMEPAD_TYPE_STANDARD;
-#endif
+// The facts table was chosen by the headers; the SDL linked must be the same.
+TEST(SdlFacts, AreThoseOfTheLinkedSdl)
+{
+    EXPECT_EQ(SDL_GetVersion(), SDL_VERSION);
+}
 
 // Arguments above 0xFFFF reach SDL as their low 16 bits, so the type SDL
 // derives is that of the cut pair.
@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PretendType,
                                            TypeCase{0x045E, 0x02EA, SDL_GAMEPAD_TYPE_XBOXONE},
                                            TypeCase{0x054C, 0x09CC, SDL_GAMEPAD_TYPE_PS4},
                                            TypeCase{0x057E, 0x2009, SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO},
-                                           TypeCase{0x057E, 0x0337, GAMECUBE_TYPE},
-                                           TypeCase{0x057E, 0x2073, GAMECUBE_TYPE},
+                                           TypeCase{0x057E, 0x0337, sdl_facts::GAMECUBE_TYPE},
+                                           TypeCase{0x057E, 0x2073, sdl_facts::GAMECUBE_TYPE},
                                            TypeCase{0x1234, 0x5678, SDL_GAMEPAD_TYPE_STANDARD},
                                            TypeCase{0xF00D, 0xBEEF, SDL_GAMEPAD_TYPE_STANDARD},
                                            TypeCase{0x3045E, static_cast<jint>(0xABCD028E), SDL_GAMEPAD_TYPE_XBOX360},
@@ -107,13 +107,13 @@ std::ostream &operator<<(std::ostream &out, const AxisCase &c)
 
 class PretendAxis : public Pretend, public ::testing::WithParamInterface<AxisCase> {};
 
+// The pad starts at rest as SDL sees it, so even the first move reports
+// that one axis and nothing else, as a real pad's would.
 TEST_P(PretendAxis, ValueIsCutToSigned16Bits)
 {
     const SDL_JoystickID pad = plugged();
     EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTY, GetParam().value));
-    const std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_LEFTY);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), GetParam().arrives);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTY, GetParam().arrives)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PretendAxis,
@@ -121,19 +121,46 @@ INSTANTIATE_TEST_SUITE_P(Values, PretendAxis,
                                            AxisCase{65535, -1}, AxisCase{-32769, 32767}, AxisCase{0x12345, 0x2345},
                                            AxisCase{-0x10001, -1}));
 
-// Virtual triggers rest at -32768; the gamepad layer rescales them to
-// 0..32767, so the bottom of the range reads 0.
-TEST_F(Pretend, TriggersArriveInSdlsGamepadRange)
+// pretendAxis takes the joystick's raw range on a trigger too: its bottom,
+// where the pad starts, reads 0 and its top 32767.
+TEST_F(Pretend, TriggersArriveInTheGamepadRange)
 {
     const SDL_JoystickID pad = plugged();
     EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767));
-    std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 32767);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767)}));
     EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768));
-    values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), 0);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0)}));
+}
+
+// Unplugging reports each control away from rest once, at rest (in no
+// promised order), then the removal: no earlier position comes back.
+TEST_F(Pretend, UnplugReportsOnlyRestValuesThenTheRemoval)
+{
+    const SDL_JoystickID pad = plugged();
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTX, -32768));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 20000));
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_NORTH, JNI_TRUE));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHTY, 1234));
+    poll_until_quiet();
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTX, 3000));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_RIGHTY, 0));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 3000),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, 0)}));
+
+    unplug();
+    std::vector<Record> records = poll_until_quiet();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back(), removed(pad));
+    records.pop_back();
+    const std::vector<Record> at_rest = {axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 0),
+                                         axis(pad, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0),
+                                         button(pad, SDL_GAMEPAD_BUTTON_NORTH, false)};
+    EXPECT_EQ(records.size(), at_rest.size()) << "one rest record for each control away from rest";
+    for (const Record &r : at_rest) {
+        EXPECT_EQ(std::count(records.begin(), records.end(), r), 1) << r;
+    }
+    // Neither pretendUnplug nor poll keeps a handle on the pad it let go.
+    EXPECT_EQ(SDL_GetJoystickFromID(pad), nullptr) << "SDL still holds an open joystick for the unplugged pad";
 }
 
 TEST_F(Pretend, OutOfRangeInputsAreRefusedAndChangeNothing)

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "bridge_fixture.h"
-#include "device_discovery.h"
 #include "sdl_init_seam.h"
 
 namespace {
@@ -38,7 +37,7 @@ TEST_F(StartStop, StartSetsTheHintsAndStopShutsSdlDown)
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_THREAD), "1");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_MFI), "0");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS), "1");
-    const bool udev_daemon = access(UDEV_CONTROL_PATH, F_OK) == 0;
+    const bool udev_daemon = access("/run/udev/control", F_OK) == 0;
     EXPECT_STREQ(SDL_GetHint("SDL_JOYSTICK_DISABLE_UDEV"), udev_daemon ? nullptr : "1");
     stop();
     EXPECT_EQ(SDL_WasInit(0), 0u);
@@ -157,14 +156,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"StrayByte", "bad \xFF byte", "bad ? byte"},
         FailureCase{"LoneContinuation", "x\x80y", "x?y"},
         FailureCase{"OverlongSlash", "a\xC0\xAF" "b", "a??b"},
+        FailureCase{"OverlongThreeByte", "a\xE0\x82\x80" "b", "a???b"},
         FailureCase{"FourByteSequence", "pad \xF0\x9F\x8E\xAE", "pad ????"},
         FailureCase{"CutSequenceAtEnd", "end \xE2\x82", "end ??"}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.label); });
 
+// SDL came up but start reported a failure: stop must still shut SDL down,
+// and the next start works as the first.
 TEST_F(StartStop, StopAndStartRecoverAfterAFailedStart)
 {
-    sdl_init_seam_fail_with("refused");
-    ASSERT_NE(start(), nullptr);
+    sdl_init_seam_fail_after_init("failed half-way");
+    const jstring error = start();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(jni.text(error), "failed half-way");
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMEPAD)) << "the seam should have left SDL up";
     stop();
     EXPECT_EQ(SDL_WasInit(0), 0u);
     sdl_init_seam_reset();

@@ -29,18 +29,6 @@ bool is_trigger(int axis)
     return axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
 }
 
-// What the gamepad layer reports for a joystick axis value: sticks as they
-// are, triggers rescaled from the full range to 0..32767 the way SDL does it.
-int gamepad_axis_value(int axis, int value)
-{
-    if (!is_trigger(axis)) {
-        return value;
-    }
-    const float normalized = static_cast<float>(value - SDL_JOYSTICK_AXIS_MIN) /
-                             (SDL_JOYSTICK_AXIS_MAX - SDL_JOYSTICK_AXIS_MIN);
-    return static_cast<int>(normalized * SDL_JOYSTICK_AXIS_MAX);
-}
-
 std::string clean_name(const char *name)
 {
     std::string text;
@@ -57,8 +45,6 @@ struct Device {
     bool extra = false;
     bool attached = true;
     bool gamepad = true;  // SDL may decline to treat some vendor/product pairs as gamepads
-    Uint16 vendor = 0;
-    Uint16 product = 0;
     bool buttons[BUTTONS] = {};
     int axes[AXES] = {};
     // What SDL's joystick layer holds: the state as of the last pump that
@@ -173,7 +159,7 @@ private:
         // SDL_Quit detached and freed every virtual pad and forgot the queue;
         // the application hears of none of it.
         running_ = false;
-        sentinel_queued_ = false;
+        previous_poll_full_ = false;
         devices_.clear();
         reported_.clear();
         pretend_ = 0;
@@ -215,27 +201,16 @@ private:
             return;
         }
 
-        // SDL_PollEvent pumps only when its end-of-cycle marker is not
-        // already queued: then everything set so far reaches the joysticks
-        // and the marker goes in behind the events that makes. A poll that
-        // ran out of room leaves the marker queued, and the next poll drains
-        // up to it without pumping.
-        if (!sentinel_queued_) {
-            sentinel_queued_ = true;
-            last_pump_ = index_;
-            for (auto &entry : devices_) {
-                Device &d = entry.second;
-                if (!d.attached) {
-                    continue;
-                }
-                if (d.buttons_changed) {
-                    std::copy(std::begin(d.buttons), std::end(d.buttons), std::begin(d.joy_buttons));
-                }
-                if (d.axes_changed) {
-                    std::copy(std::begin(d.axes), std::end(d.axes), std::begin(d.joy_axes));
-                }
-                d.buttons_changed = d.axes_changed = false;
-            }
+        // The application's side of polling: a poll that begins with the
+        // queue drained (the poll before had room to spare) has SDL read
+        // the pads first, so once it drains too, every change made before it
+        // has been reported. After a poll that filled its array, SDL may
+        // still be handing out what it read earlier: the model assumes no
+        // read then, and checks nothing when that poll drains.
+        const bool fresh = !previous_poll_full_;
+        if (fresh) {
+            last_read_ = index_;
+            sdl_reads_pads();
         }
         note_if_table_full();
         for (jint i = 0; i < count && result_.ok; i++) {
@@ -246,12 +221,28 @@ private:
             check_record(&array.ints[static_cast<size_t>(i) * 4]);
             note_if_table_full();
         }
-        // Fewer records than room: SDL_PollEvent reached the marker.
-        if (count < capacity) {
-            sentinel_queued_ = false;
-            if (result_.ok) {
-                check_drained();
+        previous_poll_full_ = count == capacity;
+        if (!previous_poll_full_ && fresh && result_.ok) {
+            check_drained();
+        }
+    }
+
+    // SDL reads every attached pad: what was set since it last read one
+    // becomes its joystick state.
+    void sdl_reads_pads()
+    {
+        for (auto &entry : devices_) {
+            Device &d = entry.second;
+            if (!d.attached) {
+                continue;
             }
+            if (d.buttons_changed) {
+                std::copy(std::begin(d.buttons), std::end(d.buttons), std::begin(d.joy_buttons));
+            }
+            if (d.axes_changed) {
+                std::copy(std::begin(d.axes), std::end(d.axes), std::begin(d.joy_axes));
+            }
+            d.buttons_changed = d.axes_changed = false;
         }
     }
 
@@ -283,7 +274,10 @@ private:
                 return;
             }
             Device &d = device->second;
-            const jint word = static_cast<jint>((static_cast<Uint32>(d.vendor) << 16) | reported_product(d));
+            // The pair SDL knows the device by; the pretend tests check that
+            // a pair given with a vendor comes back as given.
+            const jint word = static_cast<jint>((static_cast<Uint32>(SDL_GetJoystickVendorForID(id)) << 16) |
+                                                SDL_GetJoystickProductForID(id));
             expect(record[2] == word, "added %u: vendor/product word 0x%08x, expected 0x%08x", id,
                    static_cast<unsigned>(record[2]), static_cast<unsigned>(word));
             expect(record[3] > SDL_GAMEPAD_TYPE_UNKNOWN && record[3] < SDL_GAMEPAD_TYPE_COUNT,
@@ -298,7 +292,7 @@ private:
                 view.buttons[b] = d.joy_buttons[b];
             }
             for (int a = 0; a < AXES; a++) {
-                view.axes[a] = gamepad_axis_value(a, d.joy_axes[a]);
+                view.axes[a] = is_trigger(a) ? 0 : d.joy_axes[a];  // a released trigger reads 0
             }
             reported_[id] = view;
             ever_reported_.insert(id);
@@ -309,10 +303,14 @@ private:
             expect(device != devices_.end() && !device->second.attached,
                    "removed record for %u, which was not detached in this session", id);
             if (seen != reported_.end()) {
-                // SDL releases what was held before it reports the removal.
+                // SDL releases what was held, and brings every axis back
+                // to rest, before it reports the removal.
                 for (int b = 0; b < BUTTONS; b++) {
                     expect(b == SDL_GAMEPAD_BUTTON_GUIDE || seen->second.buttons[b] == 0,
                            "removed %u with button %d still down", id, b);
+                }
+                for (int a = 0; a < AXES; a++) {
+                    expect(seen->second.axes[a] == 0, "removed %u with axis %d at %d", id, a, seen->second.axes[a]);
                 }
                 reported_.erase(seen);
             }
@@ -339,8 +337,31 @@ private:
         }
     }
 
-    // Everything queued before the last pump has been taken: what happened
-    // before it has been reported.
+    // A stick reads as its joystick axis. SDL documents a trigger's reading
+    // from 0, released, to 32767, fully pressed, which the joystick axis's
+    // ends give; between them the model asks only what any plain scale
+    // gives: about the share of the travel (within 1/64 of the range), one
+    // reading for each joystick value, and further pressed never less.
+    bool reading_agrees(int axis, int joystick, int reading)
+    {
+        if (!is_trigger(axis)) {
+            return reading == joystick;
+        }
+        if (joystick == SDL_JOYSTICK_AXIS_MIN || joystick == SDL_JOYSTICK_AXIS_MAX) {
+            return reading == (joystick == SDL_JOYSTICK_AXIS_MIN ? 0 : SDL_JOYSTICK_AXIS_MAX);
+        }
+        const int share = (joystick - SDL_JOYSTICK_AXIS_MIN) / 2;
+        if (reading < 0 || reading > SDL_JOYSTICK_AXIS_MAX || std::abs(reading - share) > 512) {
+            return false;
+        }
+        const auto known = trigger_readings_.emplace(joystick, reading).first;
+        const auto next = std::next(known);
+        return known->second == reading && (known == trigger_readings_.begin() || std::prev(known)->second <= reading) &&
+               (next == trigger_readings_.end() || next->second >= reading);
+    }
+
+    // Everything SDL read at the start of this poll has been taken: what
+    // happened before it has been reported.
     void check_drained()
     {
         for (auto &entry : devices_) {
@@ -348,11 +369,11 @@ private:
             Device &d = entry.second;
             const auto seen = reported_.find(id);
             if (!d.attached) {
-                expect(d.detached_at > last_pump_ || seen == reported_.end(),
+                expect(d.detached_at > last_read_ || seen == reported_.end(),
                        "%u was detached but no removed record came", id);
                 continue;
             }
-            if (d.attached_at > last_pump_) {
+            if (d.attached_at > last_read_) {
                 continue;
             }
             if (!d.settled) {
@@ -369,7 +390,7 @@ private:
                        "%u: button %d reported %d, set %d", id, b, seen->second.buttons[b], d.joy_buttons[b]);
             }
             for (int a = 0; a < AXES; a++) {
-                expect(seen->second.axes[a] == gamepad_axis_value(a, d.joy_axes[a]),
+                expect(reading_agrees(a, d.joy_axes[a], seen->second.axes[a]),
                        "%u: axis %d reported %d, set %d", id, a, seen->second.axes[a], d.joy_axes[a]);
             }
         }
@@ -438,21 +459,15 @@ private:
         // An earlier pretend pad stays attached, out of reach, until stop.
         Device d;
         d.handle = pretend_joystick;
-        d.vendor = static_cast<Uint16>(vendor & 0xFFFF);
-        d.product = static_cast<Uint16>(product & 0xFFFF);
         d.gamepad = SDL_IsGamepad(static_cast<SDL_JoystickID>(id));
         set_trigger_rest(d);
         d.attached_at = index_;
+        // pretendPlug has SDL read every pad once, the new one at rest.
+        d.axes_changed = true;
         devices_[static_cast<SDL_JoystickID>(id)] = d;
         pretend_ = static_cast<SDL_JoystickID>(id);
+        sdl_reads_pads();
         note_if_table_full();
-    }
-
-    // Without a vendor SDL identifies a device by its name and reports
-    // product 0 for it too.
-    static Uint16 reported_product(const Device &d)
-    {
-        return d.vendor == 0 ? 0 : d.product;
     }
 
     static void set_trigger_rest(Device &d)
@@ -533,8 +548,6 @@ private:
         d.extra = true;
         d.handle = SDL_OpenJoystick(id);
         expect(d.handle != nullptr, "SDL_OpenJoystick(%u) failed: %s", id, SDL_GetError());
-        d.vendor = vendor;
-        d.product = product;
         d.gamepad = SDL_IsGamepad(id);
         set_trigger_rest(d);
         d.attached_at = index_;
@@ -585,8 +598,10 @@ private:
     size_t index_ = 0;
     RecordingJniEnv jni_;
     bool running_ = false;
-    bool sentinel_queued_ = false;
-    size_t last_pump_ = 0;
+    bool previous_poll_full_ = false;
+    size_t last_read_ = 0;
+    // Trigger readings seen this session, by joystick value.
+    std::map<int, int> trigger_readings_;
     std::map<SDL_JoystickID, Device> devices_;
     std::map<SDL_JoystickID, Reported> reported_;
     std::set<SDL_JoystickID> ever_reported_;

@@ -6,10 +6,11 @@
 // to, which controller IDs the application has been told about and not yet
 // told are gone, and what each of those last reported for every button and
 // axis. SDL's own habits are part of it: a pad's state becomes events only
-// when SDL pumps (inside SDL_PollEvent), state set before the bridge opened a
-// pad is never reported as a change, trigger axes rest at -32768 and are
-// rescaled to 0..32767, the guide button's release may be held back, and a
-// pad attached while all 16 slots are taken may stay unreported.
+// when SDL reads the pads (in a poll that begins with the queue drained, and
+// in pretendPlug), state set before the bridge opened a pad is never reported
+// as a change, trigger axes rest at -32768 and read from 0 to 32767, the
+// guide button's release may be held back, and a pad attached while all 16
+// slots are taken may stay unreported.
 #ifndef KIRAVEL_TESTS_SESSION_CHECKER_H
 #define KIRAVEL_TESTS_SESSION_CHECKER_H
 

@@ -6,6 +6,9 @@
 // While set, SDL_Init fails after setting SDL's error text to message; an
 // empty message clears the error text instead. Null: the real SDL_Init.
 void sdl_init_seam_fail_with(const char *message);
+// As sdl_init_seam_fail_with, but the real SDL_Init runs first, so SDL is
+// left up as after an initialisation that failed half-way.
+void sdl_init_seam_fail_after_init(const char *message);
 void sdl_init_seam_reset();
 
 #endif

@@ -11,6 +11,7 @@ import static quorvane.Kiravel.gamepad.Records.removed;
 
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 import java.util.function.BooleanSupplier;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
@@ -51,23 +52,22 @@ class PretendControllerTest {
         assertTrue(DesktopGamepads.pretendButton(BUTTON_SOUTH, false));
         assertEquals(List.of(button(id, BUTTON_SOUTH, false)), Records.poll(4 * 64));
 
-        // The first move reports every axis (some twice); later moves only the axis moved.
+        // The pad starts at rest: even the first move reports only the axis moved.
         assertTrue(DesktopGamepads.pretendAxis(LEFT_X, -32768));
-        List<Records.Rec> firstMove = Records.poll(4 * 64);
-        assertTrue(firstMove.stream().allMatch(r -> r.kind() == DesktopGamepads.RECORD_AXIS && r.id() == id),
-                firstMove.toString());
-        assertEquals(-32768, Records.lastAxisValue(firstMove, id, LEFT_X));
+        assertEquals(List.of(axis(id, LEFT_X, -32768)), Records.poll(4 * 64));
         assertTrue(DesktopGamepads.pretendAxis(LEFT_Y, 12345));
         assertEquals(List.of(axis(id, LEFT_Y, 12345)), Records.poll(4 * 64));
         assertTrue(DesktopGamepads.pretendAxis(LEFT_X, 32767));
         assertEquals(List.of(axis(id, LEFT_X, 32767)), Records.poll(4 * 64));
 
-        // Leaving with both sticks off centre: they return to 0 before the removal.
+        // Leaving with both sticks off centre: each returns to 0, and nothing else comes, before
+        // the removal.
         DesktopGamepads.pretendUnplug();
         List<Records.Rec> leaving = Records.drain();
+        assertEquals(Set.of(axis(id, LEFT_X, 0), axis(id, LEFT_Y, 0), removed(id)), Set.copyOf(leaving),
+                leaving.toString());
+        assertEquals(3, leaving.size(), leaving.toString());
         assertEquals(removed(id), leaving.get(leaving.size() - 1), leaving.toString());
-        assertEquals(0, Records.lastAxisValue(leaving, id, LEFT_X));
-        assertEquals(0, Records.lastAxisValue(leaving, id, LEFT_Y));
         assertNull(DesktopGamepads.name(id));
     }
 
@@ -108,7 +108,7 @@ class PretendControllerTest {
         "-1, -1", "65536, 0"})
     void axisValueIsCutToSigned16Bits(int value, int arrives) {
         int id = Records.plugAndAnnounce(0x045e, 0x028e);
-        // Get the first move's report of every axis out of the way, at a value no row expects.
+        // Away from rest first, at a value no row expects, so that a row arriving as 0 is a change.
         assertTrue(DesktopGamepads.pretendAxis(LEFT_X, 1));
         Records.drain();
         assertTrue(DesktopGamepads.pretendAxis(LEFT_X, value));
