@@ -71,14 +71,9 @@ if [ -f "$tree/CMakeLists.txt" ]; then
     exit 0
 fi
 
-# The Debian archive this machine installs from, as apt itself reports it:
-# the site of the index of the machine's own suite. Debian signs every suite
-# with the keys in debian-archive-keyring.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$codename" ] || die "/etc/os-release names no Debian suite (VERSION_CODENAME)"
-uris=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' |
-    sed -n "s|^$codename ||p" | head -n 1)
-[ -n "$uris" ] || die "apt lists no archive for '$codename' (see /etc/apt/sources.list*)"
+# The Debian archive this machine installs from, as apt itself reports it.
+# Debian signs every suite with the keys in debian-archive-keyring.
+uris=$(bash "$(dirname "$0")/debian-archive.sh") || die "no Debian archive to fetch SDL's source from"
 signed=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -r "$signed" ] || die "Debian's archive key $signed is not readable (package debian-archive-keyring)"
 
