@@ -238,8 +238,12 @@ final class NativeLoader {
         return false;
     }
 
-    /** glibc before 2.34, every one older than the floor among them, names its file libc-X.Y.so. */
-    private static final Pattern GLIBC_FILE = Pattern.compile("/libc-([0-9]+\\.[0-9]+)\\.so$", Pattern.MULTILINE);
+    /**
+     * glibc before 2.34, every one older than the floor among them, names its loader and its C
+     * library with their version: ld-2.31.so, libc-2.31.so.
+     */
+    private static final String VERSIONED_GLIBC_FILE = "(?:ld|libc)-(2\\.[0-9]+)\\.so";
+    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + VERSIONED_GLIBC_FILE + "$", Pattern.MULTILINE);
 
     /**
      * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
@@ -257,7 +261,7 @@ final class NativeLoader {
             return message + " (" + ANOTHER_LOADER + " of this process loaded this file: one process runs one bridge)";
         }
         if (message.contains("GLIBC_")) {
-            Matcher found = GLIBC_FILE.matcher(maps);
+            Matcher found = VERSIONED_GLIBC_MAPPING.matcher(maps);
             return message + " (this system's glibc " + (found.find() ? "is " + found.group(1) : "lacks that version")
                     + "; the jar's natives need glibc " + GLIBC_FLOOR + " or newer)";
         }
@@ -299,7 +303,7 @@ final class NativeLoader {
         if (name.startsWith("ld-musl-") || name.startsWith("libc.musl-") || name.equals("libc.so")) {
             return MUSL;
         }
-        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || name.matches("(ld|libc)-2\\.[0-9]+\\.so")) {
+        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || name.matches(VERSIONED_GLIBC_FILE)) {
             return GLIBC;
         }
         return null;
