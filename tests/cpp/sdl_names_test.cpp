@@ -3,12 +3,17 @@
 // constant of the same name, and name() must give what SDL's
 // SDL_GetGamepadStringFor... gives for it. The Java table comes from
 // NameTableProbe, in a file named by KIRAVEL_JAVA_NAMES, one
-// "<kind> <CONSTANT> <number> <name>" line per constant.
+// "<kind> <CONSTANT> <number> <name>" line per constant. The same holds for
+// GamepadButtonLabel: its constants carry SDL_GamepadButtonLabel's numbers,
+// and its table gives, for every type and button, what
+// SDL_GetGamepadButtonLabelForType gives (lines "label_for <type>,<button>
+// <label> <text>").
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -115,6 +120,64 @@ TEST(SdlNames, TypesAreSdlsOwn)
 #endif
     ASSERT_TRUE(java_tables().count("type"));
     EXPECT_EQ(sdl, java_tables().at("type"));
+}
+
+#define LABEL(n) {#n, SDL_GAMEPAD_BUTTON_LABEL_##n}
+
+// The numbers of a table, without the Java side's names, which SDL has none of for labels.
+std::map<std::string, int> numbers(const std::string &kind)
+{
+    std::map<std::string, int> numbers;
+    if (java_tables().count(kind)) {
+        for (const auto &[key, entry] : java_tables().at(kind)) {
+            numbers[key] = entry.number;
+        }
+    }
+    return numbers;
+}
+
+TEST(SdlNames, ButtonLabelConstantsAreSdlsOwn)
+{
+    const std::map<std::string, int> sdl = {
+        LABEL(UNKNOWN), LABEL(A), LABEL(B), LABEL(X), LABEL(Y),
+        LABEL(CROSS), LABEL(CIRCLE), LABEL(SQUARE), LABEL(TRIANGLE),
+    };
+    // SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE is SDL's last label: one added after it fails here.
+    ASSERT_EQ(sdl.size(), static_cast<size_t>(SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE) + 1);
+    EXPECT_EQ(sdl, numbers("label"));
+}
+
+// Java's table runs from UNKNOWN to one past GAMECUBE (11).
+#if SDL_VERSION_ATLEAST(3, 4, 0)
+constexpr int PAST_LAST_TYPE = SDL_GAMEPAD_TYPE_COUNT;
+#else
+constexpr int PAST_LAST_TYPE = SDL_GAMEPAD_TYPE_COUNT + 1;
+#endif
+
+TEST(SdlNames, ButtonLabelsForEachTypeAreSdlsOwn)
+{
+    // Every type and one past them (no type: SDL's default face), every button and
+    // SDL_GAMEPAD_BUTTON_COUNT (no button).
+    std::map<std::string, int> sdl;
+    for (int type = SDL_GAMEPAD_TYPE_UNKNOWN; type <= PAST_LAST_TYPE; type++) {
+        for (int button = SDL_GAMEPAD_BUTTON_SOUTH; button <= SDL_GAMEPAD_BUTTON_COUNT; button++) {
+            sdl[std::to_string(type) + "," + std::to_string(button)] = SDL_GetGamepadButtonLabelForType(
+                static_cast<SDL_GamepadType>(type), static_cast<SDL_GamepadButton>(button));
+        }
+    }
+    std::map<std::string, int> java = numbers("label_for");
+    ASSERT_FALSE(java.empty());
+#if !SDL_VERSION_ATLEAST(3, 4, 0)
+    // Before 3.4 SDL has no GameCube type and never reports one; the Java side labels it as
+    // SDL 3.4 does, which the 3.4 build checks.
+    const std::string gamecube = std::to_string(SDL_GAMEPAD_TYPE_COUNT) + ",";
+    for (auto *table : {&sdl, &java}) {
+        for (auto it = table->begin(); it != table->end();) {
+            it = it->first.rfind(gamecube, 0) == 0 ? table->erase(it) : std::next(it);
+        }
+    }
+#endif
+    EXPECT_EQ(sdl, java);
 }
 
 } // namespace

@@ -1,25 +1,27 @@
 package quorvane.Kiravel.gamepad;
 
 import java.util.Objects;
-import java.util.function.IntFunction;
 
 /**
  * What the records of {@link DesktopGamepads#poll(int[])} say about each connected controller:
  * its name, vendor and product, type, the buttons held down, the buttons pressed and released
- * since the previous update, and the position of every axis, as SDL reports it and as a float
- * (sticks -1 to 1, triggers 0 to 1).
+ * since the previous update, the slots joined and left, and the position of every axis, as SDL
+ * reports it and as a float (sticks -1 to 1, triggers 0 to 1).
  *
  * <p><b>Slots.</b> Each controller takes a slot, 0 to {@link #MAX_CONTROLLERS} - 1, when it
  * arrives: the lowest slot free at that moment. It keeps that slot for as long as it stays
  * connected; a departure frees only its own slot and moves no other controller, so slot 1 is
  * player 2 for a whole match. A free slot reads as a controller at rest: ID 0, no name, nothing
- * down, every axis at 0. {@link #slotOf(int)} finds a controller by ID.
+ * down, every axis at 0. {@link #slotOf(int)} finds a controller by ID; {@link #joined(int)} and
+ * {@link #left(int)} say which slots changed hands in the last update.
  *
  * <p><b>Updates and edges.</b> Call {@link #update()} once per frame: it polls the bridge until
  * its queue is empty. {@link #wasPressed(int, int)} and {@link #wasReleased(int, int)} then say
  * which buttons went down and which came up during that update, so "just pressed" is
- * {@code wasPressed}, and a tap that began and ended inside one frame shows as both pressed and
- * released while {@link #isDown(int, int)} is already false again.
+ * {@code wasPressed}. When the records of one update hold both a press and its release (the
+ * bridge reports both halves of a tap it saw), the button shows as both pressed and released
+ * while {@link #isDown(int, int)} is already false again; a pretend press and release made
+ * between two polls never reach SDL, so they show as nothing.
  *
  * <pre>{@code
  * DesktopGamepads.load();             // at startup: a missing native fails here, with its reason
@@ -28,32 +30,55 @@ import java.util.function.IntFunction;
  * while (running) {
  *     pads.update();
  *     for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
+ *         if (pads.left(slot)) {
+ *             pause("player " + (slot + 1) + "'s controller went away");
+ *         }
  *         if (!pads.isConnected(slot)) {
  *             continue;
  *         }
  *         boolean jump = pads.wasPressed(slot, GamepadButton.SOUTH);
- *         float x = GamepadState.deadZone(pads.axis(slot, GamepadAxis.LEFTX), 0.15f);
+ *         float x = pads.radialAxis(slot, GamepadAxis.LEFTX, 0.15f);
+ *         float y = pads.radialAxis(slot, GamepadAxis.LEFTY, 0.15f);
  *     }
  * }
  * }</pre>
  *
- * <p>A game that polls into its own array calls {@link #update(int[], int)} once per frame with
- * what one poll returned; one that handles each record itself passes them to
- * {@link #apply(int, int, int, int)}, which adds to the current update's edges.
+ * <p><b>At arrival.</b> A controller that arrives with controls already away from rest (a button
+ * held while it was plugged in, or while the game started) is reported by the bridge as its
+ * added record followed by a record for each such control. This state shows them from the update
+ * in which the controller arrives: {@link #isDown(int, int)} true, the axis at its value. A
+ * button record applied in the same update as its controller's added record makes no
+ * {@link #wasPressed(int, int)} edge (nor a {@link #wasReleased(int, int)} one): the button was
+ * down before the game could see the controller, so it is no press made in that frame, and a
+ * game acting on "just pressed" must not jump or confirm a menu for it. The first edge comes
+ * with the next update, and a later release is {@code wasReleased} as usual.
+ *
+ * <p><b>Two ways to feed it.</b> {@link #update()} polls the bridge itself and asks it for more
+ * than the records hold: each new controller's name, and, when a controller arrives, whether
+ * every controller held is still one the bridge knows (see Sessions). {@link #update(int[], int)}
+ * and {@link #apply(int, int, int, int)} work on the records alone and call no native method,
+ * so records from anywhere (a unit test of game logic, a {@link GamepadReplay}, input from the
+ * network) can be applied, and with no native library at all: controllers then have no name
+ * unless one is given with {@link #setName(int, String)} (a game that polls the bridge into its
+ * own array gets it from {@link DesktopGamepads#name(int)}), and a session ends only with
+ * {@link #clear()} or with each controller's removed record.
  *
  * <p><b>Sessions.</b> {@link DesktopGamepads#stop()} closes every controller without a removed
  * record, and after {@link DesktopGamepads#start()} the controllers still connected arrive again
- * under new IDs. When a controller arrives, this state therefore asks the bridge about every
- * controller it holds and frees the slots of those the bridge no longer knows, so a state fed
- * from a new session shows none of the old one's controllers once the new session has reported
- * its first one. If none arrives, because nothing is connected any more, call {@link #clear()}
- * after {@code stop()}.
+ * under new IDs. When a controller arrives in {@link #update()}, this state therefore asks the
+ * bridge about every controller it holds and frees the slots of those the bridge no longer
+ * knows, so a state fed from a new session shows none of the old one's controllers once the new
+ * session has reported its first one. If none arrives, because nothing is connected any more, or
+ * when the state is fed records itself, call {@link #clear()} after {@code stop()}.
  *
- * <p>Updating and reading allocate nothing, except when a controller arrives: then the bridge
- * gives its name, a new string, and is asked about the other controllers held. Records for
- * controllers that were never announced (a 17th one, or one already connected before this state
- * was made) change nothing. Not thread-safe: update and read it on one thread, normally the game
- * loop's.
+ * <p><b>Recording.</b> {@link #recordTo(GamepadRecorder)} writes everything the state is fed,
+ * update by update, to a file that {@link GamepadReplay} plays back into another state.
+ *
+ * <p>Updating and reading allocate nothing, except when a controller arrives in
+ * {@link #update()}: then the bridge gives its name, a new string, and is asked about the other
+ * controllers held. Records for controllers that were never announced (a 17th one, or one
+ * already connected before this state was made) change nothing. Not thread-safe: update and
+ * read it on one thread, normally the game loop's.
  */
 public final class GamepadState {
     /** The most controllers the bridge holds open, and so the number of slots. */
@@ -64,7 +89,29 @@ public final class GamepadState {
     /** Records taken per poll by {@link #update()}. */
     private static final int RECORDS_PER_POLL = 64;
 
-    private final IntFunction<String> names;
+    /** What {@link #update()} asks the bridge; records fed from elsewhere never reach it. */
+    interface Bridge {
+        /** As {@link DesktopGamepads#poll(int[])}. */
+        int poll(int[] out);
+
+        /** As {@link DesktopGamepads#name(int)}: null for a controller the bridge does not hold. */
+        String name(int id);
+    }
+
+    /** The running bridge, reached only when called, so that records alone never load the native. */
+    private static final Bridge DESKTOP = new Bridge() {
+        @Override
+        public int poll(int[] out) {
+            return DesktopGamepads.poll(out);
+        }
+
+        @Override
+        public String name(int id) {
+            return DesktopGamepads.name(id);
+        }
+    };
+
+    private final Bridge bridge;
     /** Controller IDs by slot; 0, which SDL never uses, marks a free slot. */
     private final int[] ids = new int[MAX_CONTROLLERS];
     private final String[] nameOf = new String[MAX_CONTROLLERS];
@@ -76,18 +123,24 @@ public final class GamepadState {
     private final int[] axes = new int[MAX_CONTROLLERS * GamepadAxis.COUNT];
     private final int[] polled = new int[RECORDS_PER_POLL * DesktopGamepads.RECORD_INTS];
     private int count;
-
-    /** An empty state that asks {@link DesktopGamepads#name(int)} about each new controller. */
-    public GamepadState() {
-        this(DesktopGamepads::name);
-    }
+    /** Slots, as bits, that a controller arrived in or left during the current update. */
+    private int joinedSlots;
+    private int leftSlots;
+    /** True while {@link #update()} applies what it polled: only then is the bridge asked. */
+    private boolean polling;
+    private GamepadRecorder recorder;
 
     /**
-     * An empty state that takes controllers' names from {@code names}; a null name means the
-     * controller is no longer connected.
+     * An empty state. Making it loads nothing; {@link #update()} reaches the native library
+     * through {@link DesktopGamepads}, the other methods never do.
      */
-    GamepadState(IntFunction<String> names) {
-        this.names = names;
+    public GamepadState() {
+        this(DESKTOP);
+    }
+
+    /** An empty state whose {@link #update()} polls and asks {@code bridge}. */
+    GamepadState(Bridge bridge) {
+        this.bridge = bridge;
     }
 
     /**
@@ -96,25 +149,46 @@ public final class GamepadState {
      * fewer records than the array holds. Call it once per frame.
      */
     public void update() {
-        clearEdges();
-        int n;
-        do {
-            n = DesktopGamepads.poll(polled);
-            applyAll(polled, n);
-        } while (n == RECORDS_PER_POLL);
+        begin();
+        polling = true;
+        try {
+            int n;
+            do {
+                n = bridge.poll(polled);
+                applyAll(polled, n);
+            } while (n == RECORDS_PER_POLL);
+        } finally {
+            polling = false;
+        }
     }
 
     /**
-     * Starts a new update and applies the first {@code count} records of a poll, in order.
+     * Starts a new update and applies the first {@code count} records of an array, in order, by
+     * the records alone: no native method is called, so they may come from the bridge, from a
+     * test, a replay or the network. With {@code count} 0 it only starts an update, to which
+     * {@link #apply(int, int, int, int)} then adds.
      *
-     * @param records the array given to {@link DesktopGamepads#poll(int[])}
-     * @param count the number poll returned
+     * @param records four ints per record, as {@link DesktopGamepads#poll(int[])} writes them
+     * @param count how many records to apply, such as the number poll returned
      * @throws IndexOutOfBoundsException when the array holds fewer than {@code count} records
      */
     public void update(int[] records, int count) {
         Objects.checkFromIndexSize(0, count * DesktopGamepads.RECORD_INTS, records.length);
-        clearEdges();
+        begin();
         applyAll(records, count);
+    }
+
+    /** Starts an update: the previous one's edges are gone. */
+    private void begin() {
+        for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
+            pressed[slot] = 0;
+            released[slot] = 0;
+        }
+        joinedSlots = 0;
+        leftSlots = 0;
+        if (recorder != null) {
+            recorder.frame();
+        }
     }
 
     private void applyAll(int[] records, int count) {
@@ -124,9 +198,10 @@ public final class GamepadState {
     }
 
     /**
-     * Applies one record to the current update: a button change adds to what
-     * {@link #wasPressed(int, int)} and {@link #wasReleased(int, int)} report until the next
-     * {@link #update()}.
+     * Applies one record to the current update, by the record alone (no native method is
+     * called): a button change adds to what {@link #wasPressed(int, int)} and
+     * {@link #wasReleased(int, int)} report until the next update, an arrival or a departure to
+     * what {@link #joined(int)} and {@link #left(int)} report.
      *
      * @param kind the record's kind, one of {@link DesktopGamepads}' {@code RECORD_} constants
      * @param id the controller ID
@@ -135,6 +210,12 @@ public final class GamepadState {
      */
     public void apply(int kind, int id, int first, int second) {
         int slot = slotOf(id);
+        if (polling && kind == DesktopGamepads.RECORD_ADDED && slot < 0 && id != 0) {
+            forgetEndedSessions(); // records its removals, which a replay must apply first
+        }
+        if (recorder != null) {
+            recorder.record(kind, id, first, second);
+        }
         switch (kind) {
             case DesktopGamepads.RECORD_ADDED:
                 if (slot < 0 && id != 0) {
@@ -165,15 +246,41 @@ public final class GamepadState {
     }
 
     private void arrive(int id, int vendorProduct, int type) {
-        forgetEndedSessions();
         int slot = freeSlot();
         if (slot < 0) {
             return;
         }
         ids[slot] = id;
-        nameOf[slot] = names.apply(id);
         describe(slot, vendorProduct, type);
         count++;
+        joinedSlots |= 1 << slot;
+        if (polling) {
+            name(slot, bridge.name(id));
+        }
+    }
+
+    /**
+     * Gives a connected controller a name, for a state fed records from elsewhere: the records
+     * carry none, and only {@link #update()} asks the bridge. Kept until the controller leaves.
+     *
+     * @param id a controller ID from an added record
+     * @param name what {@link #name(int)} is to give for its slot, null for none
+     * @return false when no connected controller has that ID, and nothing was changed
+     */
+    public boolean setName(int id, String name) {
+        int slot = slotOf(id);
+        if (slot < 0) {
+            return false;
+        }
+        name(slot, name);
+        return true;
+    }
+
+    private void name(int slot, String name) {
+        nameOf[slot] = name;
+        if (recorder != null) {
+            recorder.name(ids[slot], name);
+        }
     }
 
     private void describe(int slot, int vendorProduct, int type) {
@@ -181,10 +288,16 @@ public final class GamepadState {
         types[slot] = type;
     }
 
-    /** Frees the slots of controllers the bridge no longer knows: those of a stopped session. */
+    /**
+     * Frees the slots of controllers the bridge no longer knows: those of a stopped session. A
+     * recording gets a removed record for each, so that a replay frees the same slots.
+     */
     private void forgetEndedSessions() {
         for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
-            if (ids[slot] != 0 && names.apply(ids[slot]) == null) {
+            if (ids[slot] != 0 && bridge.name(ids[slot]) == null) {
+                if (recorder != null) {
+                    recorder.record(DesktopGamepads.RECORD_REMOVED, ids[slot], 0, 0);
+                }
                 free(slot);
             }
         }
@@ -200,12 +313,14 @@ public final class GamepadState {
     }
 
     private void press(int slot, long bit, boolean isDown) {
+        // In the update a controller arrives in, its buttons are its state at arrival: no edges.
+        boolean edges = (joinedSlots & (1 << slot)) == 0;
         if (isDown && (down[slot] & bit) == 0) {
             down[slot] |= bit;
-            pressed[slot] |= bit;
+            pressed[slot] |= edges ? bit : 0;
         } else if (!isDown && (down[slot] & bit) != 0) {
             down[slot] &= ~bit;
-            released[slot] |= bit;
+            released[slot] |= edges ? bit : 0;
         }
     }
 
@@ -221,25 +336,34 @@ public final class GamepadState {
             axes[slot * GamepadAxis.COUNT + axis] = 0;
         }
         count--;
-    }
-
-    private void clearEdges() {
-        for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
-            pressed[slot] = 0;
-            released[slot] = 0;
-        }
+        leftSlots |= 1 << slot;
     }
 
     /**
-     * Forgets every controller, freeing every slot. Needed after {@link DesktopGamepads#stop()}
-     * only when the next session may report no controller at all.
+     * Forgets every controller, freeing every slot; the slots that held one read as
+     * {@link #left(int)} until the next update. Needed after {@link DesktopGamepads#stop()} when
+     * the state is fed records itself, or when the next session may report no controller at all.
      */
     public void clear() {
+        if (recorder != null) {
+            recorder.clear();
+        }
         for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
             if (ids[slot] != 0) {
                 free(slot);
             }
         }
+    }
+
+    /**
+     * From now on writes everything this state is fed to {@code recorder}: each update, each
+     * record, each name, each {@link #clear()}, and the removed records that {@link #update()}
+     * derives for the controllers of an ended session. Recording allocates a little per record.
+     *
+     * @param recorder where to write, or null to stop recording; closing it is the caller's
+     */
+    public void recordTo(GamepadRecorder recorder) {
+        this.recorder = recorder;
     }
 
     /**
@@ -260,6 +384,49 @@ public final class GamepadState {
      */
     public boolean isConnected(int slot) {
         return ids[checked(slot)] != 0;
+    }
+
+    /**
+     * Whether a controller arrived in this slot during the last update: "player 3 joined".
+     *
+     * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
+     * @return true when the slot was taken at least once since the update began; a controller
+     *     that arrived and left again within it is joined and left, and no longer connected
+     * @throws IndexOutOfBoundsException for a slot outside that range
+     */
+    public boolean joined(int slot) {
+        return (joinedSlots & (1 << checked(slot))) != 0;
+    }
+
+    /**
+     * Whether the controller in this slot left during the last update: "player 2's controller
+     * went away". The slot is free then (or taken already by a controller that joined after).
+     *
+     * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
+     * @return true when the slot was freed at least once since the update began, by a removed
+     *     record, by {@link #clear()}, or because the controller belonged to an ended session
+     * @throws IndexOutOfBoundsException for a slot outside that range
+     */
+    public boolean left(int slot) {
+        return (leftSlots & (1 << checked(slot))) != 0;
+    }
+
+    /**
+     * Every slot a controller arrived in during the last update, as bits.
+     *
+     * @return bit {@code n} set when {@link #joined(int)} is true for slot {@code n}
+     */
+    public int slotsJoined() {
+        return joinedSlots;
+    }
+
+    /**
+     * Every slot a controller left during the last update, as bits.
+     *
+     * @return bit {@code n} set when {@link #left(int)} is true for slot {@code n}
+     */
+    public int slotsLeft() {
+        return leftSlots;
     }
 
     /**
@@ -294,7 +461,8 @@ public final class GamepadState {
      * The controller's name, as the bridge gave it when the controller arrived.
      *
      * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
-     * @return printable ASCII, or null when SDL had none or the slot is free
+     * @return printable ASCII, or null when SDL had none or the slot is free; for a controller
+     *     fed by records alone, what {@link #setName(int, String)} gave, or null
      */
     public String name(int slot) {
         return nameOf[checked(slot)];
@@ -307,7 +475,8 @@ public final class GamepadState {
      * @return 0 to 0xFFFF; 0 for a free slot
      */
     public int vendor(int slot) {
-        return DesktopGamepads.vendorOf(vendorProducts[checked(slot)]);
+        // As DesktopGamepads.vendorOf, without initialising that class, which loads the native.
+        return vendorProducts[checked(slot)] >>> 16;
     }
 
     /**
@@ -317,7 +486,7 @@ public final class GamepadState {
      * @return 0 to 0xFFFF; 0 for a free slot
      */
     public int product(int slot) {
-        return DesktopGamepads.productOf(vendorProducts[checked(slot)]);
+        return vendorProducts[checked(slot)] & 0xFFFF;
     }
 
     /**
@@ -431,7 +600,8 @@ public final class GamepadState {
      * <p>This works on one axis at a time (an axial dead zone). For a stick, applying it to X and
      * Y separately leaves a cross-shaped zone where one axis is still live, which suits menus and
      * digital-style movement; for analog movement, apply it to the stick's distance from centre
-     * and scale both axes by the result over the distance.
+     * and scale both axes by the result over the distance, which {@link #radialDeadZone(float,
+     * float, float)} and {@link #radialAxis(int, int, float)} do.
      *
      * @param value a position from {@link #axis(int, int)}: -1 to 1, or 0 to 1 for a trigger
      * @param threshold 0 (no dead zone) to below 1
@@ -439,14 +609,62 @@ public final class GamepadState {
      * @throws IllegalArgumentException when {@code threshold} is not in 0 to below 1
      */
     public static float deadZone(float value, float threshold) {
-        if (!(threshold >= 0f && threshold < 1f)) {
-            throw new IllegalArgumentException("dead-zone threshold " + threshold + " is not in [0, 1)");
-        }
+        checkThreshold(threshold);
         float magnitude = Math.abs(value);
         if (magnitude <= threshold) {
             return 0f;
         }
         return Math.copySign(Math.min(1f, (magnitude - threshold) / (1f - threshold)), value);
+    }
+
+    /**
+     * Applies a radial dead zone to one axis of a stick, the stick's two axes taken together:
+     * when the stick's distance from centre is within {@code threshold}, both axes give 0;
+     * beyond it the distance is stretched so that the edge of the dead zone reads 0 and full
+     * tilt 1, and both axes are scaled by the same factor, so the stick keeps its direction and
+     * nothing jumps. A distance over 1 (the corners of a square stick's travel) reads as 1.
+     * Call it twice for a stick: {@code radialDeadZone(x, y, t)} gives X, and
+     * {@code radialDeadZone(y, x, t)} gives Y. Allocates nothing.
+     *
+     * @param value the axis wanted, from {@link #axis(int, int)}: -1 to 1
+     * @param across the stick's other axis, -1 to 1
+     * @param threshold 0 (no dead zone) to below 1, as a distance from centre
+     * @return the axis, 0 within the dead zone; the pair's distance from centre is at most 1
+     * @throws IllegalArgumentException when {@code threshold} is not in 0 to below 1
+     */
+    public static float radialDeadZone(float value, float across, float threshold) {
+        checkThreshold(threshold);
+        float distance = (float) Math.sqrt(value * value + across * across);
+        if (distance <= threshold) {
+            return 0f;
+        }
+        float stretched = Math.min(1f, (distance - threshold) / (1f - threshold));
+        return value * (stretched / distance);
+    }
+
+    /**
+     * A stick axis with a radial dead zone over the stick it belongs to: see
+     * {@link #radialDeadZone(float, float, float)}.
+     *
+     * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
+     * @param axis {@link GamepadAxis#LEFTX}, {@link GamepadAxis#LEFTY}, {@link GamepadAxis#RIGHTX}
+     *     or {@link GamepadAxis#RIGHTY}
+     * @param threshold 0 (no dead zone) to below 1, as a distance from centre
+     * @return the axis, 0 within the dead zone
+     * @throws IndexOutOfBoundsException for a slot outside its range, or an axis that is no
+     *     stick axis
+     * @throws IllegalArgumentException when {@code threshold} is not in 0 to below 1
+     */
+    public float radialAxis(int slot, int axis, float threshold) {
+        Objects.checkIndex(axis, GamepadAxis.LEFT_TRIGGER);
+        // Stick axes come in pairs, X then Y: LEFTX 0 with LEFTY 1, RIGHTX 2 with RIGHTY 3.
+        return radialDeadZone(axis(slot, axis), axis(slot, axis ^ 1), threshold);
+    }
+
+    private static void checkThreshold(float threshold) {
+        if (!(threshold >= 0f && threshold < 1f)) {
+            throw new IllegalArgumentException("dead-zone threshold " + threshold + " is not in [0, 1)");
+        }
     }
 
     private static boolean has(long bits, int button) {

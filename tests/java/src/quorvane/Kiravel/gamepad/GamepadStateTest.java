@@ -7,6 +7,8 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.lang.management.ManagementFactory;
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashSet;
@@ -263,19 +265,107 @@ class GamepadStateTest {
         assertEquals(List.of(rest(), rest()), allSlots(pads).subList(0, 2));
     }
 
-    /** A new session's first arrival frees the slots of every controller the bridge no longer knows. */
+    /** A new session's first arrival in update() frees the slots of every controller the bridge no longer knows. */
     @Test
     void aNewSessionDropsTheOldOnesControllers() {
-        Set<Integer> live = new HashSet<>(List.of(1, 2));
-        GamepadState pads = new GamepadState(id -> live.contains(id) ? "pad " + id : null);
-        pads.apply(DesktopGamepads.RECORD_ADDED, 1, 0, GamepadType.STANDARD);
-        pads.apply(DesktopGamepads.RECORD_ADDED, 2, 0, GamepadType.STANDARD);
-        pads.apply(DesktopGamepads.RECORD_BUTTON, 2, S, 1);
-        live.clear();
-        live.add(3);
-        pads.update(added(3), 1);
-        assertEquals(List.of(1, 3, 0), List.of(pads.count(), pads.id(0), pads.id(1)));
+        FakeBridge bridge = new FakeBridge(1, 2);
+        GamepadState pads = new GamepadState(bridge);
+        bridge.queue(added(1), added(2), new int[] {DesktopGamepads.RECORD_BUTTON, 2, S, 1});
+        pads.update();
+        assertEquals(List.of("pad 1", "pad 2"), List.of(pads.name(0), pads.name(1)));
+        bridge.live.clear();
+        bridge.live.add(3);
+        bridge.queue(added(3));
+        pads.update();
+        assertEquals(List.of(1, 3, 0, "pad 3"), List.of(pads.count(), pads.id(0), pads.id(1), pads.name(0)));
         assertEquals(rest(), slot(pads, 1));
+        assertEquals(List.of(true, true, true, false), List.of(pads.joined(0), pads.left(0), pads.left(1), pads.joined(1)));
+    }
+
+    /** Records from anywhere: no session check, no name asked, so a second controller is just a second one. */
+    @Test
+    void recordsAloneAskTheBridgeNothing() {
+        FakeBridge bridge = new FakeBridge();
+        GamepadState pads = new GamepadState(bridge);
+        pads.update(added(100), 1);
+        pads.update(added(101), 1);
+        pads.apply(DesktopGamepads.RECORD_ADDED, 102, 0, GamepadType.PS4);
+        assertEquals(List.of(3, 100, 101, 102), List.of(pads.count(), pads.id(0), pads.id(1), pads.id(2)));
+        assertEquals(0, bridge.nameCalls + bridge.pollCalls, "the bridge was asked");
+        assertNull(pads.name(0));
+        assertTrue(pads.setName(101, "Network pad"));
+        assertFalse(pads.setName(55, "nobody"));
+        assertEquals(Arrays.asList(null, "Network pad", null), Arrays.asList(pads.name(0), pads.name(1), pads.name(2)));
+        pads.apply(DesktopGamepads.RECORD_REMOVED, 101, 0, 0);
+        assertNull(pads.name(1), "a name goes with its controller");
+    }
+
+    /** The real bridge, not started: its name() knows no controller, yet records alone keep both. */
+    @Test
+    void recordsAloneNeedNoRunningBridge() {
+        GamepadState pads = new GamepadState();
+        pads.update(added(100), 1);
+        pads.update(added(101), 1);
+        assertEquals(List.of(2, 100, 101), List.of(pads.count(), pads.id(0), pads.id(1)));
+    }
+
+    /** More records queued than one poll takes: update() polls until the bridge's queue is empty. */
+    @Test
+    void updateDrainsAQueueLongerThanOnePoll() {
+        FakeBridge bridge = new FakeBridge(7);
+        GamepadState pads = new GamepadState(bridge);
+        List<int[]> records = new ArrayList<>(List.of(added(7)));
+        for (int value = 1; value <= 150; value++) {
+            records.add(new int[] {DesktopGamepads.RECORD_AXIS, 7, GamepadAxis.LEFTX, value});
+        }
+        records.add(new int[] {DesktopGamepads.RECORD_BUTTON, 7, E, 1});
+        bridge.queue(records.toArray(new int[0][]));
+        pads.update();
+        pads.update();
+        assertEquals(List.of(150, true), List.of(pads.rawAxis(0, GamepadAxis.LEFTX), pads.isDown(0, E)));
+        assertEquals(0, bridge.queued(), "records left in the bridge's queue");
+        assertEquals(List.of(false, false), List.of(pads.wasPressed(0, E), pads.joined(0)),
+                "everything came in the first update");
+    }
+
+    /** clear() frees the connected slots only: the count is right whichever slots were taken. */
+    @Test
+    void clearCountsOnlyTheSlotsItFrees() {
+        GamepadState pads = new GamepadState();
+        for (int id = 1; id <= 3; id++) {
+            pads.apply(DesktopGamepads.RECORD_ADDED, id, 0, GamepadType.STANDARD);
+        }
+        pads.apply(DesktopGamepads.RECORD_REMOVED, 2, 0, 0);
+        pads.update(new int[0], 0);
+        pads.clear();
+        assertEquals(List.of(0, 0b101), List.of(pads.count(), pads.slotsLeft()));
+        pads.update(added(9), 1);
+        assertEquals(List.of(1, 0, 0), List.of(pads.count(), pads.slotsLeft(), pads.slotOf(9)));
+    }
+
+    /** Held controllers are asked about only when one arrives: a frame with a controller connected allocates nothing. */
+    @Test
+    void framesAskTheBridgeNothingOnceControllersHaveArrived() {
+        assertNull(DesktopGamepads.start());
+        GamepadState pads = new GamepadState();
+        DesktopGamepads.pretendPlug(VENDOR, PRODUCT);
+        DesktopGamepads.pretendPlug(0x054c, 0x09cc);
+        pads.update();
+        assertEquals(2, pads.count());
+        assertTrue(DesktopGamepads.pretendButton(S, true));
+        com.sun.management.ThreadMXBean threads = (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+        long thread = Thread.currentThread().getId();
+        long[] bytes = new long[2];
+        for (int round = 0; round < 2; round++) { // the first round warms up
+            long before = threads.getThreadAllocatedBytes(thread);
+            for (int frame = 0; frame < 20_000; frame++) {
+                pads.update();
+            }
+            bytes[round] = threads.getThreadAllocatedBytes(thread) - before;
+        }
+        assertTrue(pads.isDown(1, S));
+        // One name() string a frame would be well over 20,000 * 16 bytes; a few stray bytes are the JVM's own.
+        assertTrue(bytes[1] < 20_000, bytes[1] + " bytes allocated over 20,000 frames");
     }
 
     @Test
@@ -295,6 +385,139 @@ class GamepadStateTest {
         assertEquals(List.of(1, third, "Pretend controller", GamepadType.PS4), List.of(pads.count(), pads.id(0), pads.name(0),
                 pads.type(0)));
         assertEquals(rest(), slot(pads, 1));
+    }
+
+    /**
+     * Updates of records, each a list of {kind, id, first, second}; then for controller 1 (slot 0)
+     * and controller 2 (slot 1) after the last update: down, pressed and released bits, LEFTX.
+     * Controller 2 is connected before the first update of each case.
+     */
+    static Stream<Arguments> arrivals() {
+        int[] add1 = {1, 1, 0, GamepadType.XBOX360};
+        return Stream.of(
+                Arguments.of("held at arrival: down, no edge, the axis at its value",
+                        List.of(List.of(add1, button(1, S, 1), axis(1, GamepadAxis.LEFTX, 20000), axis(1, GamepadAxis.LEFT_TRIGGER, 32767))),
+                        List.of(1L << S, 0L, 0L, 20000), List.of(0L, 0L, 0L, 0)),
+                Arguments.of("held at arrival, then released in a later update",
+                        List.of(List.of(add1, button(1, S, 1)), List.of(button(1, S, 0))),
+                        List.of(0L, 0L, 1L << S, 0), List.of(0L, 0L, 0L, 0)),
+                Arguments.of("held at arrival, a later update sees no press",
+                        List.of(List.of(add1, button(1, S, 1)), List.of()),
+                        List.of(1L << S, 0L, 0L, 0), List.of(0L, 0L, 0L, 0)),
+                Arguments.of("pressed in the update after arrival is a press",
+                        List.of(List.of(add1), List.of(button(1, S, 1))),
+                        List.of(1L << S, 1L << S, 0L, 0), List.of(0L, 0L, 0L, 0)),
+                Arguments.of("held at arrival and let go in the same update: no edges at all",
+                        List.of(List.of(add1, button(1, S, 1), button(1, S, 0))),
+                        List.of(0L, 0L, 0L, 0), List.of(0L, 0L, 0L, 0)),
+                Arguments.of("a controller already there presses in the update another arrives in",
+                        List.of(List.of(add1, button(1, S, 1), button(2, E, 1))),
+                        List.of(1L << S, 0L, 0L, 0), List.of(1L << E, 1L << E, 0L, 0)),
+                Arguments.of("a second announcement is no arrival: its presses are presses",
+                        List.of(List.of(add1), List.of(add1, button(1, S, 1))),
+                        List.of(1L << S, 1L << S, 0L, 0), List.of(0L, 0L, 0L, 0)));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("arrivals")
+    void aControllerShowsItsStateFromTheUpdateItArrivesIn(String label, List<List<int[]>> updates, List<Object> first,
+            List<Object> second) {
+        GamepadState pads = new GamepadState();
+        pads.update(added(2), 1);
+        for (List<int[]> update : updates) {
+            int[] records = new int[update.size() * DesktopGamepads.RECORD_INTS];
+            for (int i = 0; i < update.size(); i++) {
+                System.arraycopy(update.get(i), 0, records, i * DesktopGamepads.RECORD_INTS, DesktopGamepads.RECORD_INTS);
+            }
+            pads.update(records, update.size());
+        }
+        // Controller 2 came first, into slot 0; controller 1 takes slot 1.
+        int one = pads.slotOf(1);
+        int two = pads.slotOf(2);
+        assertEquals(List.of(first, second), List.of(
+                List.of(pads.buttonsDown(one), pads.buttonsPressed(one), pads.buttonsReleased(one), pads.rawAxis(one, GamepadAxis.LEFTX)),
+                List.of(pads.buttonsDown(two), pads.buttonsPressed(two), pads.buttonsReleased(two), pads.rawAxis(two, GamepadAxis.LEFTX))));
+    }
+
+    /**
+     * One update of records for controllers 1 to 3, applied to a state holding controllers 1 and 2
+     * in slots 0 and 1; then the joined and left bits, and which slots are connected, as bits.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = ';', value = {
+        "nothing happens;                        ;                0;  0;  3",
+        "a third joins;                          1 3;             4;  0;  7",
+        "the first leaves;                       2 1;             0;  1;  2",
+        "the first leaves, a third takes its slot; 2 1 1 3;        1;  1;  3",
+        "a third joins and leaves at once;       1 3 2 3;         4;  4;  3",
+        "both leave;                             2 1 2 2;         0;  3;  0",
+        "a removal of one never added;           2 9;             0;  0;  3",
+        "a second announcement;                  1 2;             0;  0;  3",
+    })
+    void joinedAndLeftAreThisUpdatesArrivalsAndDepartures(String label, String changes, int joined, int left,
+            int connected) {
+        GamepadState pads = new GamepadState();
+        pads.update(new int[] {1, 1, 0, 1, 1, 2, 0, 1}, 2);
+        assertEquals(List.of(0b11, 0), List.of(pads.slotsJoined(), pads.slotsLeft()));
+        List<Integer> words = new ArrayList<>();
+        for (String word : (changes == null ? "" : changes).trim().split(" +")) {
+            if (!word.isEmpty()) {
+                words.add(Integer.parseInt(word));
+            }
+        }
+        int[] records = new int[words.size() * 2];
+        for (int i = 0; i < words.size(); i += 2) {
+            System.arraycopy(new int[] {words.get(i), words.get(i + 1), 0, GamepadType.STANDARD}, 0, records, i * 2, 4);
+        }
+        pads.update(records, words.size() / 2);
+        int connectedBits = 0;
+        for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
+            connectedBits |= pads.isConnected(slot) ? 1 << slot : 0;
+            assertEquals(List.of((joined >> slot & 1) != 0, (left >> slot & 1) != 0), List.of(pads.joined(slot), pads.left(slot)),
+                    "slot " + slot);
+        }
+        assertEquals(List.of(joined, left, connected), List.of(pads.slotsJoined(), pads.slotsLeft(), connectedBits));
+        pads.update(new int[0], 0);
+        assertEquals(List.of(0, 0), List.of(pads.slotsJoined(), pads.slotsLeft()), "edges last one update");
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.joined(GamepadState.MAX_CONTROLLERS));
+    }
+
+    /** x and y in, with a threshold: x and y out. */
+    @ParameterizedTest(name = "({0}, {1}) with {2} -> ({3}, {4})")
+    @CsvSource({
+        "0, 0, 0.2, 0, 0",
+        "0.1, 0.1, 0.2, 0, 0",
+        "0.15, -0.15, 0.2, 0.0107233, -0.0107233",
+        "0.2, 0, 0.2, 0, 0",
+        "0.6, 0, 0.2, 0.5, 0",
+        "0, -0.6, 0.2, 0, -0.5",
+        "0.36, 0.48, 0.2, 0.3, 0.4",
+        "1, 0, 0.2, 1, 0",
+        "-1, -1, 0.2, -0.7071068, -0.7071068",
+        "0.3, 0.4, 0, 0.3, 0.4",
+    })
+    void radialDeadZoneTakesBothAxesTogether(float x, float y, float threshold, float wantX, float wantY) {
+        assertEquals(wantX, GamepadState.radialDeadZone(x, y, threshold), 1e-5f);
+        assertEquals(wantY, GamepadState.radialDeadZone(y, x, threshold), 1e-5f);
+    }
+
+    @Test
+    void radialAxisPairsEachStickAxisWithItsOwnStick() {
+        GamepadState pads = new GamepadState();
+        pads.update(added(1), 1);
+        int[][] moves = {
+            {GamepadAxis.LEFTX, 0}, {GamepadAxis.LEFTY, 32767}, {GamepadAxis.RIGHTX, -32768}, {GamepadAxis.RIGHTY, 0},
+            {GamepadAxis.LEFT_TRIGGER, 32767}, {GamepadAxis.RIGHT_TRIGGER, 32767},
+        };
+        for (int[] move : moves) {
+            pads.apply(DesktopGamepads.RECORD_AXIS, 1, move[0], move[1]);
+        }
+        assertEquals(List.of(0f, 1f, -1f, 0f), List.of(pads.radialAxis(0, GamepadAxis.LEFTX, 0.2f),
+                pads.radialAxis(0, GamepadAxis.LEFTY, 0.2f), pads.radialAxis(0, GamepadAxis.RIGHTX, 0.2f),
+                pads.radialAxis(0, GamepadAxis.RIGHTY, 0.2f)));
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.radialAxis(0, GamepadAxis.LEFT_TRIGGER, 0.2f));
+        assertThrows(IllegalArgumentException.class, () -> GamepadState.radialDeadZone(0.5f, 0f, 1f));
+        assertThrows(IllegalArgumentException.class, () -> pads.radialAxis(0, GamepadAxis.LEFTX, Float.NaN));
     }
 
     /** Raw value to the float it must read as, exactly: "a/b" for a quotient. */
@@ -355,8 +578,56 @@ class GamepadStateTest {
         assertEquals(0, pads.count());
     }
 
+    /** A state fed by records alone. */
     private static GamepadState namedState() {
-        return new GamepadState(id -> "pad " + id);
+        return new GamepadState();
+    }
+
+    /**
+     * A bridge in Java: poll hands out queued records as the native does, at most as many as the
+     * array holds; name knows the IDs in {@code live}. It counts the calls.
+     */
+    static final class FakeBridge implements GamepadState.Bridge {
+        final Set<Integer> live = new HashSet<>();
+        private final ArrayDeque<int[]> queue = new ArrayDeque<>();
+        int nameCalls;
+        int pollCalls;
+
+        FakeBridge(Integer... live) {
+            this.live.addAll(List.of(live));
+        }
+
+        void queue(int[]... records) {
+            queue.addAll(List.of(records));
+        }
+
+        int queued() {
+            return queue.size();
+        }
+
+        @Override
+        public int poll(int[] out) {
+            pollCalls++;
+            int n = 0;
+            while (!queue.isEmpty() && (n + 1) * DesktopGamepads.RECORD_INTS <= out.length) {
+                System.arraycopy(queue.removeFirst(), 0, out, n++ * DesktopGamepads.RECORD_INTS, DesktopGamepads.RECORD_INTS);
+            }
+            return n;
+        }
+
+        @Override
+        public String name(int id) {
+            nameCalls++;
+            return live.contains(id) ? "pad " + id : null;
+        }
+    }
+
+    private static int[] button(int id, int button, int down) {
+        return new int[] {DesktopGamepads.RECORD_BUTTON, id, button, down};
+    }
+
+    private static int[] axis(int id, int axis, int value) {
+        return new int[] {DesktopGamepads.RECORD_AXIS, id, axis, value};
     }
 
     private static int[] added(int id) {
@@ -383,7 +654,7 @@ class GamepadStateTest {
     }
 
     /** Everything a slot reads as: ID, name, vendor, product, type, down, pressed, released, the six raw axes. */
-    private static List<Object> slot(GamepadState pads, int slot) {
+    static List<Object> slot(GamepadState pads, int slot) {
         List<Object> values = new ArrayList<>(List.of(pads.id(slot), String.valueOf(pads.name(slot)),
                 pads.vendor(slot), pads.product(slot), pads.type(slot), pads.buttonsDown(slot),
                 pads.buttonsPressed(slot), pads.buttonsReleased(slot), pads.isConnected(slot)));
@@ -393,7 +664,7 @@ class GamepadStateTest {
         return values;
     }
 
-    private static List<List<Object>> allSlots(GamepadState pads) {
+    static List<List<Object>> allSlots(GamepadState pads) {
         List<List<Object>> slots = new ArrayList<>();
         for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
             slots.add(slot(pads, slot));
