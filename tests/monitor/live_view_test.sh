@@ -44,6 +44,7 @@ done
 [ "$(exit_status scripted)" = 0 ] || fail "scripted session exit status $(exit_status scripted)"
 cursor_visible scripted || fail "cursor left hidden after the scripted session"
 grep -q '^No controller connected' <<<"$(screen_of scripted)" || fail "last screen still shows a controller"
+! grep -q 'Plug one in' <<<"$(screen_of scripted)" || fail "the pretend session's last screen asks for a controller"
 headers=$(history_of scripted | grep -c '^Kiravel gamepad monitor' || true)
 [ "$headers" = 1 ] || fail "the view did not redraw in place: $headers headers in the pane's history"
 

@@ -34,6 +34,8 @@ public final class GamepadReplay implements Closeable {
     /** A frame or idle line read ahead: it starts the next update. */
     private String ahead;
     private long idleLeft;
+    /** Records copied by the current {@link #next(GamepadState, int[])}. */
+    private int copied;
 
     /**
      * A replay reading from {@code in}, which it closes with itself.
@@ -78,6 +80,25 @@ public final class GamepadReplay implements Closeable {
      * @throws IOException when reading fails, or at a line that is not of the format, naming it
      */
     public boolean next(GamepadState pads) throws IOException {
+        return play(pads, null);
+    }
+
+    /**
+     * Plays the next recorded update into {@code pads} as {@link #next(GamepadState)} does, and
+     * copies the records it fed into {@code records}, for a tool that shows them.
+     *
+     * @param pads the state to feed
+     * @param records where the update's records go, four ints each, as many as fit; those past
+     *     its room are fed but not copied
+     * @return the number of records copied, or -1 at the end of the recording
+     * @throws IOException when reading fails, or at a line that is not of the format, naming it
+     */
+    public int next(GamepadState pads, int[] records) throws IOException {
+        copied = 0;
+        return play(pads, records) ? copied : -1;
+    }
+
+    private boolean play(GamepadState pads, int[] copy) throws IOException {
         if (idleLeft > 0) {
             idleLeft--;
             pads.update(NO_RECORDS, 0);
@@ -108,7 +129,7 @@ public final class GamepadReplay implements Closeable {
             } else if (line.startsWith("name ")) {
                 name(pads, line.substring("name ".length()));
             } else if (!line.startsWith("#")) {
-                record(pads, line);
+                record(pads, line, copy);
             }
         }
     }
@@ -121,12 +142,19 @@ public final class GamepadReplay implements Closeable {
         return line;
     }
 
-    private void record(GamepadState pads, String line) throws IOException {
+    private void record(GamepadState pads, String line, int[] copy) throws IOException {
         String[] words = line.split(" ", -1);
         if (words.length != DesktopGamepads.RECORD_INTS) {
             throw malformed("a record is four ints", line);
         }
-        pads.apply(integer(words[0], line), integer(words[1], line), integer(words[2], line), integer(words[3], line));
+        int[] record = new int[DesktopGamepads.RECORD_INTS];
+        for (int i = 0; i < record.length; i++) {
+            record[i] = integer(words[i], line);
+        }
+        pads.apply(record[0], record[1], record[2], record[3]);
+        if (copy != null && (copied + 1) * DesktopGamepads.RECORD_INTS <= copy.length) {
+            System.arraycopy(record, 0, copy, copied++ * DesktopGamepads.RECORD_INTS, DesktopGamepads.RECORD_INTS);
+        }
     }
 
     private void name(GamepadState pads, String rest) throws IOException {

@@ -1,18 +1,27 @@
 package quorvane.Kiravel.gamepad.monitor;
 
+import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
+import quorvane.Kiravel.gamepad.GamepadRecorder;
+import quorvane.Kiravel.gamepad.GamepadReplay;
 import quorvane.Kiravel.gamepad.GamepadState;
 
 /**
  * The jar's main class: a live terminal view of every connected controller.
  *
  * <pre>
- * java -jar kiravel-gamepad.jar [--pretend] [--events] [--seconds N] | --version
+ * java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events] [--seconds N] | --version
  * </pre>
+ *
+ * <p>Each pass of the loop, about 60 a second, is one update of the monitor's
+ * {@link GamepadState}: {@code --record} writes them to a file, and {@code --replay} plays such a
+ * file back one update a pass, without the native library.
  *
  * <p>The bridge is single-threaded, so every native call is made from the thread running
  * {@link #main}. Ctrl-C only raises a flag through a shutdown hook; the loop sees it, stops the
@@ -20,9 +29,13 @@ import quorvane.Kiravel.gamepad.GamepadState;
  */
 public final class GamepadMonitor {
     private static final String USAGE = String.join("\n",
-            "usage: java -jar kiravel-gamepad.jar [--pretend] [--events] [--seconds N] | --version",
+            "usage: java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events]",
+            "                                     [--seconds N] | --version",
             "  --pretend    plug in the pretend controller and play a short scripted session",
             "               through it, then exit (about ten seconds)",
+            "  --record FILE  write what the monitor is fed, update by update, to FILE",
+            "  --replay FILE  show a recording instead of the controllers, at the pace it was",
+            "               made, then exit; needs no native library",
             "  --events     print one plain line per event instead of the live view",
             "  --seconds N  exit after N seconds",
             "  --version    print the library's version and the SDL version linked in",
@@ -42,15 +55,22 @@ public final class GamepadMonitor {
     private static volatile boolean stopRequested;
     private static final CountDownLatch loopFinished = new CountDownLatch(1);
 
+    private static final int[] NO_RECORDS = new int[0];
+
     private final boolean pretend;
     private final boolean events;
     private final double seconds;
+    private final Path record;
+    private final Path replay;
     private final PrintStream out = System.out;
+    private boolean replayFailed;
 
-    private GamepadMonitor(boolean pretend, boolean events, double seconds) {
+    private GamepadMonitor(boolean pretend, boolean events, double seconds, Path record, Path replay) {
         this.pretend = pretend;
         this.events = events;
         this.seconds = seconds;
+        this.record = record;
+        this.replay = replay;
     }
 
     /**
@@ -62,6 +82,8 @@ public final class GamepadMonitor {
         boolean pretend = false;
         boolean events = false;
         double seconds = 0;
+        Path record = null;
+        Path replay = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--pretend":
@@ -76,6 +98,12 @@ public final class GamepadMonitor {
                         usageError("--seconds needs a positive number");
                     }
                     break;
+                case "--record":
+                    record = fileArgument(args, ++i, "--record");
+                    break;
+                case "--replay":
+                    replay = fileArgument(args, ++i, "--replay");
+                    break;
                 case "-h":
                 case "--help":
                     System.out.println(USAGE);
@@ -88,9 +116,12 @@ public final class GamepadMonitor {
                     usageError("unknown option " + args[i]);
             }
         }
+        if (pretend && replay != null) {
+            usageError("--pretend and --replay do not go together");
+        }
         int status;
         try {
-            status = new GamepadMonitor(pretend, events, seconds).run();
+            status = new GamepadMonitor(pretend, events, seconds, record, replay).run();
         } finally {
             loopFinished.countDown();
         }
@@ -108,6 +139,13 @@ public final class GamepadMonitor {
         }
     }
 
+    private static Path fileArgument(String[] args, int at, String option) {
+        if (at >= args.length || args[at].isEmpty()) {
+            usageError(option + " needs a file");
+        }
+        return Paths.get(args[at]);
+    }
+
     private static void usageError(String problem) {
         System.err.println("kiravel-gamepad: " + problem);
         System.err.println(USAGE);
@@ -116,6 +154,14 @@ public final class GamepadMonitor {
 
     private int run() {
         Runtime.getRuntime().addShutdownHook(new Thread(GamepadMonitor::onShutdown, "kiravel-monitor-exit"));
+        if (replay != null) {
+            try (GamepadReplay source = GamepadReplay.open(replay)) {
+                return recorded(source);
+            } catch (IOException e) {
+                System.err.println("kiravel-gamepad: cannot replay " + replay + ": " + e.getMessage());
+                return 1;
+            }
+        }
         try {
             // The loader's own reasons, not the JVM's bare text about the first native called.
             for (String refused : DesktopGamepads.load()) {
@@ -132,10 +178,34 @@ public final class GamepadMonitor {
             return 1;
         }
         try {
-            return loop();
+            return recorded(null);
         } finally {
             DesktopGamepads.stop();
         }
+    }
+
+    /** The loop, fed by the bridge or by {@code source}, with what it is fed written to the --record file. */
+    private int recorded(GamepadReplay source) {
+        GamepadState pads = new GamepadState();
+        if (record == null) {
+            return loop(pads, source);
+        }
+        GamepadRecorder recorder;
+        try {
+            recorder = GamepadRecorder.create(record);
+        } catch (IOException e) {
+            System.err.println("kiravel-gamepad: cannot record to " + record + ": " + e.getMessage());
+            return 1;
+        }
+        pads.recordTo(recorder);
+        int status = loop(pads, source);
+        try {
+            recorder.close();
+        } catch (IOException e) {
+            System.err.println("kiravel-gamepad: the recording in " + record + " is incomplete: " + e.getMessage());
+            return status != 0 ? status : 1;
+        }
+        return status;
     }
 
     /** Runs on the JVM's exit thread: never touches the bridge, only asks the loop to finish. */
@@ -148,9 +218,9 @@ public final class GamepadMonitor {
         }
     }
 
-    private int loop() {
+    private int loop(GamepadState pads, GamepadReplay source) {
         boolean terminal = !events && Terminal.takesEscapes();
-        MonitorState state = new MonitorState(new GamepadState());
+        MonitorState state = new MonitorState(pads);
         PretendSession session = null;
         if (pretend) {
             session = new PretendSession();
@@ -181,7 +251,11 @@ public final class GamepadMonitor {
                 if (session != null) {
                     session.advance(now);
                 }
-                drain(records, state, session, events ? lines : null, now);
+                if (source == null) {
+                    drain(records, state, session, events ? lines : null, now);
+                } else if (!replayed(source, records, state, events ? lines : null)) {
+                    break;
+                }
                 if (events) {
                     if (lines.length() > 0) {
                         out.print(lines);
@@ -193,7 +267,7 @@ public final class GamepadMonitor {
                         size = Terminal.size(); // follows the terminal being resized
                         sizeAskedAt = now;
                     }
-                    List<String> frame = frame(state, session, now, width(size));
+                    List<String> frame = frame(state, session, source, now, width(size));
                     pending = !frame.equals(shown);
                     if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
                         show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
@@ -214,7 +288,7 @@ public final class GamepadMonitor {
                 }
             }
             if (pending && !terminal) {
-                show(frame(state, session, System.nanoTime(), LiveView.DEFAULT_WIDTH), false); // the last state, even if early
+                show(frame(state, session, source, System.nanoTime(), LiveView.DEFAULT_WIDTH), false); // the last state, even if early
             }
         } finally {
             if (terminal) {
@@ -226,39 +300,69 @@ public final class GamepadMonitor {
             System.err.println("kiravel-gamepad: the pretend controller was plugged in but never reported");
             return 1;
         }
-        return 0;
+        return replayFailed ? 1 : 0;
     }
 
     /**
-     * Polls until SDL's queue is empty, applying every record to {@code state}, showing it to the
-     * pretend session, and, with {@code lines} given, appending its event line there. The state
-     * asks for a new controller's name at once, while the bridge surely still holds it.
+     * One update of the state: polls until SDL's queue is empty, applying every record to
+     * {@code state}, showing it to the pretend session, and, with {@code lines} given, appending
+     * its event line there. A new controller's name is asked for at once, while the bridge
+     * surely still holds it.
      */
-    private static void drain(int[] records, MonitorState state, PretendSession session,
-            StringBuilder lines, long now) {
+    static void drain(int[] records, MonitorState state, PretendSession session, StringBuilder lines, long now) {
+        state.pads.update(NO_RECORDS, 0);
         int count;
         do {
             count = DesktopGamepads.poll(records);
             for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
                 int kind = records[at];
                 int id = records[at + 1];
-                int first = records[at + 2];
-                int second = records[at + 3];
-                state.apply(kind, id, first, second);
+                state.apply(kind, id, records[at + 2], records[at + 3]);
+                if (kind == DesktopGamepads.RECORD_ADDED) {
+                    state.pads.setName(id, DesktopGamepads.name(id));
+                }
                 if (session != null) {
                     session.observe(kind, id, now);
                 }
-                if (lines != null) {
-                    int slot = kind == DesktopGamepads.RECORD_ADDED ? state.pads.slotOf(id) : -1;
-                    String name = slot >= 0 ? state.pads.name(slot) : null;
-                    lines.append(EventLines.format(kind, id, first, second, name)).append('\n');
-                }
+                eventLine(records, at, state, lines);
             }
         } while (count == RECORDS_PER_POLL);
     }
 
-    private static List<String> frame(MonitorState state, PretendSession session, long now, int width) {
-        return LiveView.frame(state, session == null ? "" : session.status(now), width);
+    /** One update of the state from a recording; false at its end, or where it is damaged. */
+    private boolean replayed(GamepadReplay source, int[] records, MonitorState state, StringBuilder lines) {
+        int count;
+        try {
+            count = source.next(state.pads, records);
+        } catch (IOException e) {
+            System.err.println("kiravel-gamepad: the recording stops short: " + e.getMessage());
+            replayFailed = true;
+            return false;
+        }
+        for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
+            state.note(records[at], records[at + 1], records[at + 2], records[at + 3]);
+            eventLine(records, at, state, lines);
+        }
+        return count >= 0;
+    }
+
+    /** With {@code lines} given, appends the event line of the record at {@code at}. */
+    private static void eventLine(int[] records, int at, MonitorState state, StringBuilder lines) {
+        if (lines == null) {
+            return;
+        }
+        int kind = records[at];
+        int id = records[at + 1];
+        int slot = kind == DesktopGamepads.RECORD_ADDED ? state.pads.slotOf(id) : -1;
+        String name = slot >= 0 ? state.pads.name(slot) : null;
+        lines.append(EventLines.format(kind, id, records[at + 2], records[at + 3], name)).append('\n');
+    }
+
+    private static List<String> frame(MonitorState state, PretendSession session, GamepadReplay source, long now,
+            int width) {
+        String status = session != null ? session.status(now) : source != null ? "replaying a recording" : "";
+        String empty = session != null ? LiveView.NONE_PRETEND : source != null ? LiveView.NONE_REPLAY : LiveView.NONE_LIVE;
+        return LiveView.frame(state, status, width, empty);
     }
 
     /** The terminal's width, leaving its last column free: writing there wraps on some terminals. */

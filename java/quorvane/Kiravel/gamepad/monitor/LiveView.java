@@ -23,8 +23,13 @@ final class LiveView {
     private LiveView() {
     }
 
-    /** The frame for a terminal {@code width} columns wide: no line is longer. */
-    static List<String> frame(MonitorState state, String status, int width) {
+    /** What an empty table says, watching real controllers, the pretend one, or a recording. */
+    static final String NONE_LIVE = "No controller connected. Plug one in, or run with --pretend.";
+    static final String NONE_PRETEND = "No controller connected.";
+    static final String NONE_REPLAY = "No controller connected at this point of the recording.";
+
+    /** The frame for a terminal {@code width} columns wide (no line is longer), saying {@code none} when no controller is connected. */
+    static List<String> frame(MonitorState state, String status, int width, String none) {
         List<String> lines = new ArrayList<>();
         GamepadState pads = state.pads;
         int count = pads.count();
@@ -33,7 +38,7 @@ final class LiveView {
         lines.add(status == null ? "" : status);
         lines.add("");
         if (count == 0) {
-            lines.add("No controller connected. Plug one in, or run with --pretend.");
+            lines.add(none);
             lines.add("");
         }
         int cells = barCells(width);

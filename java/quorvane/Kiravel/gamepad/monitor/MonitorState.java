@@ -21,11 +21,16 @@ final class MonitorState {
      * the recent records but change no panel.
      */
     void apply(int kind, int id, int first, int second) {
+        note(kind, id, first, second);
+        pads.apply(kind, id, first, second);
+    }
+
+    /** Keeps a record among the recent ones, for a record that reached the state another way. */
+    void note(int kind, int id, int first, int second) {
         if (recent.size() == RECENT_RECORDS) {
             recent.removeFirst();
         }
         recent.addLast(new int[] {kind, id, first, second});
-        pads.apply(kind, id, first, second);
     }
 
     /** The recent raw records, oldest first, four ints each. */

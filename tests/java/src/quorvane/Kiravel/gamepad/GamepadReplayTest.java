@@ -20,24 +20,6 @@ import org.junit.jupiter.params.provider.CsvSource;
 class GamepadReplayTest {
     private static final int S = GamepadButton.SOUTH;
 
-    /** Everything a state reads as after an update: every slot, the count, the joined and left bits. */
-    static List<Object> snapshot(GamepadState pads) {
-        return List.of(GamepadStateTest.allSlots(pads), pads.count(), pads.slotsJoined(), pads.slotsLeft());
-    }
-
-    /** Plays every update of a recording into a new state, with the state after each. */
-    static List<List<Object>> replay(String recording) throws IOException {
-        GamepadState pads = new GamepadState();
-        List<List<Object>> frames = new ArrayList<>();
-        try (GamepadReplay replay = new GamepadReplay(new StringReader(recording))) {
-            while (replay.next(pads)) {
-                frames.add(snapshot(pads));
-            }
-            assertFalse(replay.next(pads), "a replay that has ended stays ended");
-        }
-        return frames;
-    }
-
     /**
      * A state that polls a bridge, through arrivals with names, held buttons, idle updates, a
      * stopped session whose controllers the next arrival drops, a clear, records fed between
@@ -62,26 +44,26 @@ class GamepadReplayTest {
         for (int[][] update : updates) {
             bridge.queue(update);
             pads.update();
-            recorded.add(snapshot(pads));
+            recorded.add(StateSnapshot.of(pads));
         }
         pads.apply(DesktopGamepads.RECORD_BUTTON, 6, 20, 1); // between updates: part of the last one
         assertTrue(pads.setName(6, "Caf\u00e9 \\ pad"));
-        recorded.set(recorded.size() - 1, snapshot(pads));
+        recorded.set(recorded.size() - 1, StateSnapshot.of(pads));
         bridge.live.clear(); // a new session: 6 is gone without a removed record
         bridge.live.add(8);
         bridge.queue(new int[] {1, 8, 0, 1});
         pads.update();
-        recorded.add(snapshot(pads));
+        recorded.add(StateSnapshot.of(pads));
         pads.update(new int[0], 0);
         pads.clear();
-        recorded.add(snapshot(pads));
+        recorded.add(StateSnapshot.of(pads));
         pads.update(new int[0], 0);
-        recorded.add(snapshot(pads));
+        recorded.add(StateSnapshot.of(pads));
         pads.recordTo(null);
         pads.update(new int[] {1, 9, 0, 1}, 1); // no longer recorded
         recorder.close();
 
-        assertEquals(recorded, replay(file.toString()));
+        assertEquals(recorded, StateSnapshot.replayed(file.toString()));
         assertTrue(file.toString().contains("\nname 5 pad 5\n"), "the bridge's name is recorded");
     }
 
@@ -118,7 +100,7 @@ class GamepadReplayTest {
                 "idle 1",
                 "idle 1",
                 ""), file.toString());
-        assertEquals(7, replay(file.toString()).size());
+        assertEquals(7, StateSnapshot.replayed(file.toString()).size());
     }
 
     @ParameterizedTest(name = "{0}")
@@ -133,13 +115,13 @@ class GamepadReplayTest {
     })
     void aDamagedRecordingIsRefusedAtItsLine(String label, String lines, String message) {
         String recording = lines.replace("@", GamepadRecorder.HEADER).replace('|', '\n') + "\n";
-        IOException e = assertThrows(IOException.class, () -> replay(recording));
+        IOException e = assertThrows(IOException.class, () -> StateSnapshot.replayed(recording));
         assertTrue(e.getMessage().contains(message), e.getMessage());
     }
 
     @Test
     void commentsAreSkippedAndAWriteFailureWaitsForClose() throws IOException {
-        assertEquals(2, replay(GamepadRecorder.HEADER + "\n# a note\nframe\n1 1 0 1\n# another\nidle 1\n").size());
+        assertEquals(2, StateSnapshot.replayed(GamepadRecorder.HEADER + "\n# a note\nframe\n1 1 0 1\n# another\nidle 1\n").size());
         Writer broken = new Writer() {
             @Override
             public void write(char[] text, int offset, int length) throws IOException {

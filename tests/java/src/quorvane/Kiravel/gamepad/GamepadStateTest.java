@@ -94,7 +94,7 @@ class GamepadStateTest {
         pads.update();
         assertEquals(0, pads.count());
         assertEquals(-1, pads.slotOf(id));
-        assertEquals(rest(), slot(pads, 0));
+        assertEquals(rest(), StateSnapshot.slot(pads, 0));
     }
 
     @Test
@@ -215,9 +215,9 @@ class GamepadStateTest {
     @CsvSource({"0", "1", "2"})
     void aDepartureLeavesEveryOtherControllerIntact(int leaving) {
         GamepadState pads = threeBusyControllers();
-        List<List<Object>> before = allSlots(pads);
+        List<List<Object>> before = StateSnapshot.allSlots(pads);
         pads.apply(DesktopGamepads.RECORD_REMOVED, pads.id(leaving), 0, 0);
-        List<List<Object>> after = allSlots(pads);
+        List<List<Object>> after = StateSnapshot.allSlots(pads);
         before.set(leaving, rest());
         assertEquals(before, after);
         assertEquals(2, pads.count());
@@ -240,10 +240,10 @@ class GamepadStateTest {
     })
     void recordsThatChangeNothing(String label, int kind, int id, int first, int second) {
         GamepadState pads = threeBusyControllers();
-        List<List<Object>> before = allSlots(pads);
+        List<List<Object>> before = StateSnapshot.allSlots(pads);
         int count = pads.count();
         pads.apply(kind, id, first, second);
-        assertEquals(before, allSlots(pads));
+        assertEquals(before, StateSnapshot.allSlots(pads));
         assertEquals(count, pads.count());
     }
 
@@ -256,13 +256,13 @@ class GamepadStateTest {
         assertEquals(GamepadState.MAX_CONTROLLERS, pads.count());
         int seventeenth = GamepadState.MAX_CONTROLLERS + 1;
         assertEquals(-1, pads.slotOf(seventeenth));
-        List<List<Object>> before = allSlots(pads);
+        List<List<Object>> before = StateSnapshot.allSlots(pads);
         pads.apply(DesktopGamepads.RECORD_BUTTON, seventeenth, S, 1);
         pads.apply(DesktopGamepads.RECORD_REMOVED, seventeenth, 0, 0);
-        assertEquals(before, allSlots(pads));
+        assertEquals(before, StateSnapshot.allSlots(pads));
         pads.clear();
         assertEquals(0, pads.count());
-        assertEquals(List.of(rest(), rest()), allSlots(pads).subList(0, 2));
+        assertEquals(List.of(rest(), rest()), StateSnapshot.allSlots(pads).subList(0, 2));
     }
 
     /** A new session's first arrival in update() frees the slots of every controller the bridge no longer knows. */
@@ -278,7 +278,7 @@ class GamepadStateTest {
         bridge.queue(added(3));
         pads.update();
         assertEquals(List.of(1, 3, 0, "pad 3"), List.of(pads.count(), pads.id(0), pads.id(1), pads.name(0)));
-        assertEquals(rest(), slot(pads, 1));
+        assertEquals(rest(), StateSnapshot.slot(pads, 1));
         assertEquals(List.of(true, true, true, false), List.of(pads.joined(0), pads.left(0), pads.left(1), pads.joined(1)));
     }
 
@@ -384,7 +384,7 @@ class GamepadStateTest {
         pads.update();
         assertEquals(List.of(1, third, "Pretend controller", GamepadType.PS4), List.of(pads.count(), pads.id(0), pads.name(0),
                 pads.type(0)));
-        assertEquals(rest(), slot(pads, 1));
+        assertEquals(rest(), StateSnapshot.slot(pads, 1));
     }
 
     /**
@@ -651,25 +651,6 @@ class GamepadStateTest {
         }
         pads.apply(DesktopGamepads.RECORD_BUTTON, 2, 21, 0);
         return pads;
-    }
-
-    /** Everything a slot reads as: ID, name, vendor, product, type, down, pressed, released, the six raw axes. */
-    static List<Object> slot(GamepadState pads, int slot) {
-        List<Object> values = new ArrayList<>(List.of(pads.id(slot), String.valueOf(pads.name(slot)),
-                pads.vendor(slot), pads.product(slot), pads.type(slot), pads.buttonsDown(slot),
-                pads.buttonsPressed(slot), pads.buttonsReleased(slot), pads.isConnected(slot)));
-        for (int axis = 0; axis < GamepadAxis.COUNT; axis++) {
-            values.add(pads.rawAxis(slot, axis));
-        }
-        return values;
-    }
-
-    static List<List<Object>> allSlots(GamepadState pads) {
-        List<List<Object>> slots = new ArrayList<>();
-        for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
-            slots.add(slot(pads, slot));
-        }
-        return slots;
     }
 
     /** What a free slot reads as. */
