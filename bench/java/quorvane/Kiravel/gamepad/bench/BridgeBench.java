@@ -8,6 +8,7 @@ import java.util.Arrays;
 import java.util.Locale;
 
 import quorvane.Kiravel.gamepad.DesktopGamepads;
+import quorvane.Kiravel.gamepad.GamepadAxis;
 import quorvane.Kiravel.gamepad.GamepadState;
 
 /**
@@ -130,14 +131,16 @@ public final class BridgeBench {
                 DesktopGamepads.pretendAxis(0, (++flips & 1) != 0 ? 32767 : -32768);
                 state.update();
                 floatSink += GamepadState.deadZone(state.axis(0, 0), 0.1f) + state.buttonsDown(0)
-                        + (state.wasPressed(0, 0) ? 1 : 0);
+                        + (state.wasPressed(0, 0) ? 1 : 0)
+                        + state.radialAxis(0, GamepadAxis.LEFTX, 0.15f) + state.radialAxis(0, GamepadAxis.LEFTY, 0.15f)
+                        + (state.joined(0) ? 1 : 0) + (state.left(1) ? 1 : 0) + state.slotsJoined() + state.slotsLeft();
             }
         });
         rowText("Java heap bytes allocated per poll, empty queue (1,000,000 calls)",
                 format("%.6f", idleBytes / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per poll, round-trip loop (1,000,000 calls)",
                 format("%.6f", roundTripBytes / 1e6), "-", "-", "0");
-        rowText("Java heap bytes allocated per frame, poll + GamepadState update and reads (1,000,000 frames)",
+        rowText("Java heap bytes allocated per frame, poll + GamepadState update and reads, edges, joined/left, radial dead zone (1,000,000 frames)",
                 format("%.6f", frameBytes / 1e6), "-", "-", "0");
 
         DesktopGamepads.pretendUnplug();
