@@ -47,9 +47,8 @@ public final class Main {
         System.out.println("start " + DesktopGamepads.start());
         int id = DesktopGamepads.pretendPlug(0x045e, 0x028e);
         GamepadState pads = new GamepadState();
-        int[] records = new int[64 * DesktopGamepads.RECORD_INTS];
         for (int i = 0; i < 20 && pads.count() == 0; i++) {
-            pads.update(records, DesktopGamepads.poll(records));
+            pads.update(); // polls the bridge, which names each controller that arrives
         }
         System.out.println("pads " + pads.count() + ": " + pads.name(0) + ", " + GamepadType.name(pads.type(0))
                 + ", its id " + (pads.id(0) == id));
