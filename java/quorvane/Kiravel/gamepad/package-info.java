@@ -5,6 +5,9 @@
  * frame for event records, stop it. {@link quorvane.Kiravel.gamepad.GamepadState} keeps what the
  * records say about each connected controller. {@link quorvane.Kiravel.gamepad.GamepadButton},
  * {@link quorvane.Kiravel.gamepad.GamepadAxis} and {@link quorvane.Kiravel.gamepad.GamepadType}
- * name the numbers in the records, in SDL's numbering.
+ * name the numbers in the records, in SDL's numbering, and
+ * {@link quorvane.Kiravel.gamepad.GamepadButtonLabel} what the face buttons are labelled on each
+ * type of controller. {@link quorvane.Kiravel.gamepad.GamepadRecorder} and
+ * {@link quorvane.Kiravel.gamepad.GamepadReplay} record what a state is fed and play it back.
  */
 package quorvane.Kiravel.gamepad;
