@@ -84,6 +84,19 @@ class CallOrderTest {
         assertNull(DesktopGamepads.start());
     }
 
+    @Test
+    void oneStopEndsTheBridgeHoweverOftenItWasStarted() {
+        assertNull(DesktopGamepads.start());
+        assertNull(DesktopGamepads.start());
+        assertNull(DesktopGamepads.start());
+        int id = Records.plugAndAnnounce(0x045e, 0x028e);
+        DesktopGamepads.stop();
+        assertNull(DesktopGamepads.name(id));
+        assertFalse(DesktopGamepads.pretendButton(0, true));
+        assertEquals(0, DesktopGamepads.pretendPlug(0x045e, 0x028e));
+        assertEquals(List.of(), Records.drain());
+    }
+
     /**
      * Random calls with random arguments, checked against what an application may rely on:
      * records are well formed and only about reported controllers, one added record per
