@@ -11,7 +11,7 @@
 # deny too); and one from the platform jar, which holds
 # the linux-x86_64 glibc native only, runs the same and is smaller. A fat jar of the game and
 # the library runs from its own manifest's Enable-Native-Access: ALL-UNNAMED, under deny too,
-# and is refused without that line. java -m with the module alone runs its monitor, which gives
+# and without that line it warns, and is refused under deny. java -m with the module alone runs its monitor, which gives
 # the build's versions.
 # Usage: module_test.sh <JDK home> <jar> <library version> <SDL version> <linux-x86_64 glibc platform jar>
 set -euo pipefail
@@ -147,6 +147,8 @@ launch "$jdk/bin/java" "${deny[@]}" -jar "$work/game.jar" || fail "the fat jar f
 [ "$(cat "$work/out")" = "$fat_expected" ] || fail "unexpected output from the fat jar: $(cat "$work/out" "$work/err")"
 ! grep -qi warning "$work/err" || fail "a warning from the fat jar with Enable-Native-Access: $(cat "$work/err")"
 if [ "$feature" -ge 24 ]; then
+    launch "$jdk/bin/java" -jar "$work/plain-game.jar" || fail "the fat jar without Enable-Native-Access failed: $(cat "$work/err")"
+    grep -q "WARNING: .*native" "$work/err" || fail "no native-access warning from a fat jar without Enable-Native-Access: $(cat "$work/err")"
     if launch "$jdk/bin/java" --illegal-native-access=deny -jar "$work/plain-game.jar"; then
         fail "a fat jar without Enable-Native-Access ran under --illegal-native-access=deny: $(cat "$work/out")"
     fi

@@ -85,11 +85,15 @@ class CallOrderTest {
     }
 
     @Test
-    void oneStopEndsTheBridgeHoweverOftenItWasStarted() {
-        assertNull(DesktopGamepads.start());
-        assertNull(DesktopGamepads.start());
+    void startAgainChangesNothingAndOneStopEndsIt() {
         assertNull(DesktopGamepads.start());
         int id = Records.plugAndAnnounce(0x045e, 0x028e);
+        assertNull(DesktopGamepads.start());
+        assertNull(DesktopGamepads.start());
+        assertEquals(List.of(), Records.drain());
+        assertEquals("Pretend controller", DesktopGamepads.name(id));
+        assertTrue(DesktopGamepads.pretendButton(0, true));
+        assertEquals(List.of(button(id, 0, true)), Records.drain());
         DesktopGamepads.stop();
         assertNull(DesktopGamepads.name(id));
         assertFalse(DesktopGamepads.pretendButton(0, true));
