@@ -194,4 +194,6 @@ if $linkable; then
     [ "$platform" -lt "$whole" ] || fail "the image from $platform_jar is not smaller: its modules file has $platform B, against $whole B"
     echo "jlink image's modules file: $whole B with every native, $platform B with the platform jar's"
 fi
+[ "$feature" -ge 24 ] || echo "skipped on JDK $feature: the native-access warning and --illegal-native-access=deny (JDK 24 and later)"
+$linkable || echo "skipped: jlink, since this JDK has no jmods and cannot link from its run-time image"
 echo "module $module checked on JDK $feature$($linkable && echo ', with jlink')"
