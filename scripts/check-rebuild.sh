@@ -11,7 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 artifacts=(dist/kiravel-gamepad.jar dist/kiravel-gamepad-javadoc.jar dist/kiravel-gamepad-sources.jar
-    dist/kiravel-gamepad.pom dist/linux-x86_64-glibc/libkiravel_gamepad.so
+    dist/kiravel-gamepad.pom dist/kiravel-gamepad-linux-x86_64-glibc.jar dist/kiravel-gamepad-linux-x86_64-musl.jar
+    dist/kiravel-gamepad-linux-aarch64-glibc.jar dist/kiravel-gamepad-linux-aarch64-musl.jar
+    dist/kiravel-gamepad-windows-x86_64.jar dist/linux-x86_64-glibc/libkiravel_gamepad.so
     dist/linux-x86_64-musl/libkiravel_gamepad.so dist/linux-aarch64-glibc/libkiravel_gamepad.so
     dist/linux-aarch64-musl/libkiravel_gamepad.so dist/windows-x86_64/kiravel_gamepad.dll)
 

@@ -122,20 +122,26 @@ public final class DesktopGamepads {
 
     /**
      * Brings SDL's gamepad support up. Controllers already connected then arrive as added
-     * records in the next polls, like those plugged in later.
+     * records in the next polls, like those plugged in later. Called again while started, it
+     * changes nothing and returns null again; a single {@link #stop()} ends the bridge however
+     * often it was started.
      *
      * @return null on success, otherwise SDL's error text (possibly empty)
      */
     public static synchronized native String start();
 
-    /** Closes every controller and shuts SDL down; {@link #start()} may be called again. */
+    /**
+     * Closes every controller and shuts SDL down, however often {@link #start()} was called;
+     * {@link #start()} may be called again.
+     */
     public static synchronized native void stop();
 
     /**
      * Drains pending events into {@code out}, four ints per record, without allocating. Events
      * that do not fit stay queued for the next call; an array shorter than four ints takes none.
      *
-     * @param out the application's array, never null; ints past the records written are left alone
+     * @param out the application's array; ints past the records written are left alone. Null is
+     *     taken as an array too short for a record: the call returns 0 and leaves the queue alone
      * @return the number of records written, at most {@code out.length / 4}
      */
     public static synchronized native int poll(int[] out);
@@ -145,7 +151,9 @@ public final class DesktopGamepads {
      * at most 127 characters).
      *
      * @param id a controller ID from an added record
-     * @return the name, or null once the controller's removed record has been returned
+     * @return the name while the controller is connected; null once its removed record has been
+     *     returned, for a controller never reported as added (such as a 17th one while 16 are
+     *     open, even while it stays plugged in), and for an ID the bridge never gave
      */
     public static synchronized native String name(int id);
 

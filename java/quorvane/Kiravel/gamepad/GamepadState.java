@@ -18,10 +18,10 @@ import java.util.Objects;
  * <p><b>Updates and edges.</b> Call {@link #update()} once per frame: it polls the bridge until
  * its queue is empty. {@link #wasPressed(int, int)} and {@link #wasReleased(int, int)} then say
  * which buttons went down and which came up during that update, so "just pressed" is
- * {@code wasPressed}. When the records of one update hold both a press and its release (the
- * bridge reports both halves of a tap it saw), the button shows as both pressed and released
- * while {@link #isDown(int, int)} is already false again; a pretend press and release made
- * between two polls never reach SDL, so they show as nothing.
+ * {@code wasPressed}, and a tap whose press and release records both arrive in one update shows
+ * as both pressed and released while {@link #isDown(int, int)} is already false again. A press
+ * and release of the pretend controller between two updates is never seen by SDL: no records,
+ * so no edges.
  *
  * <pre>{@code
  * DesktopGamepads.load();             // at startup: a missing native fails here, with its reason

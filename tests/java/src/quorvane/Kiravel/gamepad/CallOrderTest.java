@@ -84,6 +84,23 @@ class CallOrderTest {
         assertNull(DesktopGamepads.start());
     }
 
+    @Test
+    void startAgainChangesNothingAndOneStopEndsIt() {
+        assertNull(DesktopGamepads.start());
+        int id = Records.plugAndAnnounce(0x045e, 0x028e);
+        assertNull(DesktopGamepads.start());
+        assertNull(DesktopGamepads.start());
+        assertEquals(List.of(), Records.drain());
+        assertEquals("Pretend controller", DesktopGamepads.name(id));
+        assertTrue(DesktopGamepads.pretendButton(0, true));
+        assertEquals(List.of(button(id, 0, true)), Records.drain());
+        DesktopGamepads.stop();
+        assertNull(DesktopGamepads.name(id));
+        assertFalse(DesktopGamepads.pretendButton(0, true));
+        assertEquals(0, DesktopGamepads.pretendPlug(0x045e, 0x028e));
+        assertEquals(List.of(), Records.drain());
+    }
+
     /**
      * Random calls with random arguments, checked against what an application may rely on:
      * records are well formed and only about reported controllers, one added record per

@@ -71,6 +71,22 @@ class PretendControllerTest {
         assertNull(DesktopGamepads.name(id));
     }
 
+    /** SDL reads the pretend pad's state when it next polls: a press undone before then never happened. */
+    @Test
+    void aTapBetweenTwoPollsIsNeverSeen() {
+        GamepadState pads = new GamepadState();
+        DesktopGamepads.pretendPlug(0x045e, 0x028e);
+        pads.update();
+        assertEquals(1, pads.count());
+        assertTrue(DesktopGamepads.pretendButton(BUTTON_SOUTH, true));
+        assertTrue(DesktopGamepads.pretendButton(BUTTON_SOUTH, false));
+        pads.update();
+        assertEquals(List.of(0L, 0L, 0L), List.of(pads.buttonsDown(0), pads.buttonsPressed(0), pads.buttonsReleased(0)));
+        assertTrue(DesktopGamepads.pretendButton(BUTTON_SOUTH, true));
+        assertTrue(DesktopGamepads.pretendButton(BUTTON_SOUTH, false));
+        assertEquals(List.of(), Records.drain());
+    }
+
     @ParameterizedTest(name = "{0}")
     @CsvSource({
         "xbox 360,        0x045e,  0x028e,  0x045e, 0x028e, 2",
