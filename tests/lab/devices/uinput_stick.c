@@ -2,8 +2,8 @@
  * a twist (RZ), a throttle and a hat, and none of the kernel's gamepad
  * buttons, so that SDL's Linux driver takes it for a joystick but makes no
  * gamepad mapping for it. Its identity (1209:f15e, a test ID) is in no
- * controller database. Speaks the plug, unplug and quit commands of
- * pad_script.h; it has no gamepad controls to press. */
+ * controller database. Answers "plug" as the programs of pad_script.h do;
+ * it has no gamepad controls to press, and leaves when its input ends. */
 #include <fcntl.h>
 #include <linux/uinput.h>
 #include <stdio.h>
@@ -65,33 +65,19 @@ static void unplug(void)
     }
 }
 
+/* Commands come one a line: plug makes the device, end of input removes it. */
 int main(void)
 {
     char line[128];
-    for (;;) {
-        while (!take_command_line(line, sizeof(line))) {
-            if (fill_command_lines() < 0) {
-                unplug();
-                return 0;
-            }
-        }
-        struct pad_command command;
-        if (parse_pad_command(line, &command) < 0) {
-            answer_error("unknown command");
-        } else if (command.verb == VERB_PLUG) {
-            if (device >= 0 || plug() < 0) {
-                answer_error("the device refused");
-            } else {
-                answer_ok();
-            }
-        } else if (command.verb == VERB_UNPLUG || command.verb == VERB_QUIT) {
-            unplug();
-            answer_ok();
-            if (command.verb == VERB_QUIT) {
-                return 0;
-            }
+    while (fgets(line, sizeof(line), stdin)) {
+        if (strcmp(line, "plug\n") != 0) {
+            answer_error("a flight stick here only plugs in");
+        } else if (device >= 0 || plug() < 0) {
+            answer_error("the device refused");
         } else {
-            answer_error("a flight stick has no gamepad controls");
+            answer_ok();
         }
     }
+    unplug();
+    return 0;
 }

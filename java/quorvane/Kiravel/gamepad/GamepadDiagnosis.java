@@ -186,8 +186,10 @@ public final class GamepadDiagnosis {
                 missingReported = true;
             } else if (!device.steamVirtual()) {
                 NodeAccess access = NodeAccess.of(node, host.root(), me, host.askKernel());
-                if (!access.readable) {
-                    findings.add(new Finding(Kind.UNREADABLE_NODE, unreadable(device, access, me)));
+                if (!access.readable()) {
+                    boolean hidrawReadable = device.hidrawNode() != null && NodeAccess.of(host.root().resolve("dev")
+                            .resolve(device.hidrawNode()), host.root(), me, host.askKernel()).readable();
+                    findings.add(new Finding(Kind.UNREADABLE_NODE, unreadable(device, access, me, hidrawReadable)));
                 }
             }
         }
@@ -235,24 +237,27 @@ public final class GamepadDiagnosis {
                 + " it reads only what Linux shows in /sys and /dev.";
     }
 
-    private static String unreadable(InputDevice device, NodeAccess access, Identity me) {
+    private static String unreadable(InputDevice device, NodeAccess access, Identity me, boolean hidrawReadable) {
         StringBuilder text = new StringBuilder(device.describe()).append(" is connected, but this process (")
-                .append(me.user).append(") cannot read its node /dev/").append(device.nodeName());
-        if (access.known) {
-            text.append(", owned by ").append(access.owner).append(" and group ").append(access.group)
-                    .append(" with mode ").append(access.modeText()).append(", and ").append(me.user)
-                    .append(me.inGroup(access.gid) ? " is" : " is not").append(" in group ").append(access.group);
+                .append(me.user()).append(") cannot read its node /dev/").append(device.nodeName());
+        if (access.known()) {
+            text.append(", owned by ").append(access.owner()).append(" and group ").append(access.group())
+                    .append(" with mode ").append(access.modeText()).append(", and ").append(me.user())
+                    .append(me.inGroup(access.gid()) ? " is" : " is not").append(" in group ").append(access.group());
         }
-        text.append(", so SDL skips it: the usual fix on desktop systems is a udev rule that gives the logged-in user"
+        text.append(hidrawReadable ? ", so SDL can reach it only through its readable /dev/" + device.hidrawNode()
+                + ", if SDL's HIDAPI drivers know this model (PlayStation, Switch, Xbox and Steam pads)"
+                : ", so SDL skips it");
+        text.append(": the usual fix on desktop systems is a udev rule that gives the logged-in user"
                 + " access, such as a file /etc/udev/rules.d/70-gamepad.rules holding SUBSYSTEM==\"input\", "
                 + "ENV{ID_INPUT_JOYSTICK}==\"1\", TAG+=\"uaccess\", after which the pad is plugged in again");
-        boolean groupWouldDo = access.known && !access.group.equals("root") && (access.mode & 040) != 0 && !me.inGroup(access.gid);
+        boolean groupWouldDo = access.known() && !access.group().equals("root") && (access.mode() & 040) != 0 && !me.inGroup(access.gid());
         if (groupWouldDo) {
-            text.append("; the other way is to join group ").append(access.group).append(" (sudo usermod -aG ")
-                    .append(access.group).append(' ').append(me.user).append("), which takes effect at the next login");
+            text.append("; the other way is to join group ").append(access.group()).append(" (sudo usermod -aG ")
+                    .append(access.group()).append(' ').append(me.user()).append("), which takes effect at the next login");
         } else {
             text.append("; the other way is a rule that gives the node to group input (GROUP=\"input\", MODE=\"0660\")"
-                    + " and joining that group (sudo usermod -aG input ").append(me.user)
+                    + " and joining that group (sudo usermod -aG input ").append(me.user())
                     .append("), which takes effect at the next login");
         }
         return text.append('.').toString();
@@ -290,7 +295,7 @@ public final class GamepadDiagnosis {
         List<InputDevice> twice = new ArrayList<>();
         String ignored = env.getOrDefault(IGNORE_DEVICES, "").toLowerCase(Locale.ROOT);
         for (InputDevice device : controllers) {
-            if (!ignored.contains(String.format("0x%04x/0x%04x", device.vendor, device.product))) {
+            if (!ignored.contains(String.format("0x%04x/0x%04x", device.vendor(), device.product()))) {
                 twice.add(device);
             }
         }
@@ -317,8 +322,8 @@ public final class GamepadDiagnosis {
         if (mappings == null) {
             return false;
         }
-        String bus = littleEndian(device.bus);
-        String ids = littleEndian(device.vendor) + "0000" + littleEndian(device.product) + "0000";
+        String bus = littleEndian(device.bus());
+        String ids = littleEndian(device.vendor()) + "0000" + littleEndian(device.product()) + "0000";
         for (String line : mappings.split("\n")) {
             String guid = line.trim().toLowerCase(Locale.ROOT);
             if (guid.length() >= 32 && guid.startsWith(bus) && guid.startsWith(ids, 8)) {
@@ -377,19 +382,7 @@ public final class GamepadDiagnosis {
     }
 
     /** This process's user and groups, from /proc/self/status and /etc/passwd and /etc/group. */
-    static final class Identity {
-        final int uid;
-        final int[] gids;
-        final boolean readsAnything;
-        final String user;
-
-        private Identity(int uid, int[] gids, boolean readsAnything, String user) {
-            this.uid = uid;
-            this.gids = gids;
-            this.readsAnything = readsAnything;
-            this.user = user;
-        }
-
+    record Identity(int uid, int[] gids, boolean readsAnything, String user) {
         static Identity of(Path root) {
             String status = read(root.resolve("proc/self/status"));
             // The file-system IDs (the fourth field) are what the kernel checks when opening a file.
@@ -457,24 +450,8 @@ public final class GamepadDiagnosis {
         return null;
     }
 
-    /** Who may read a device node, and whether this process may. */
-    static final class NodeAccess {
-        final boolean readable;
-        final boolean known;
-        final int mode;
-        final int gid;
-        final String owner;
-        final String group;
-
-        private NodeAccess(boolean readable, boolean known, int mode, int gid, String owner, String group) {
-            this.readable = readable;
-            this.known = known;
-            this.mode = mode;
-            this.gid = gid;
-            this.owner = owner;
-            this.group = group;
-        }
-
+    /** Who may read a device node (when {@code known}), and whether this process may. */
+    record NodeAccess(boolean readable, boolean known, int mode, int gid, String owner, String group) {
         /**
          * From the node's owner, group and mode against this process's IDs; where those say no,
          * the kernel's own answer ({@code access(2)}, which opens nothing) still counts with
@@ -566,24 +543,14 @@ public final class GamepadDiagnosis {
         }
     }
 
-    /** One input device as sysfs shows it under /sys/class/input/inputN. */
-    static final class InputDevice {
-        final String name;
-        final int bus;
-        final int vendor;
-        final int product;
-        final String eventNode;
-        private final long[][] bits;
-
-        private InputDevice(String name, int bus, int vendor, int product, String eventNode, long[][] bits) {
-            this.name = name;
-            this.bus = bus;
-            this.vendor = vendor;
-            this.product = product;
-            this.eventNode = eventNode;
-            this.bits = bits;
-        }
-
+    /**
+     * One input device as sysfs shows it under /sys/class/input/inputN: its name, bus, vendor,
+     * product, event node (input/eventN, or null), the hidraw node of the HID device it belongs to
+     * (hidrawN, or null) and bitmaps of event types, keys, axes and
+     * properties.
+     */
+    record InputDevice(String name, int bus, int vendor, int product, String eventNode, String hidrawNode,
+            long[][] bits) {
         /** Every inputN under {@code classInput} in number order, or null when it cannot be listed. */
         static List<InputDevice> all(Path classInput, int wordBits) {
             List<Path> entries = new ArrayList<>();
@@ -617,6 +584,14 @@ public final class GamepadDiagnosis {
             } catch (IOException | SecurityException e) {
                 event = null;
             }
+            String hidraw = null;
+            try (DirectoryStream<Path> listing = Files.newDirectoryStream(dir.resolve("device/hidraw"), "hidraw[0-9]*")) {
+                for (Path entry : listing) {
+                    hidraw = entry.getFileName().toString();
+                }
+            } catch (IOException | SecurityException e) {
+                hidraw = null; // not a HID device, as a uinput one
+            }
             long[][] bits = {
                 bitmap(read(dir.resolve("capabilities/ev")), wordBits),
                 bitmap(read(dir.resolve("capabilities/key")), wordBits),
@@ -624,7 +599,7 @@ public final class GamepadDiagnosis {
                 bitmap(read(dir.resolve("properties")), wordBits),
             };
             return new InputDevice(name == null ? "(no name)" : name.trim(), hex(read(dir.resolve("id/bustype"))),
-                    hex(read(dir.resolve("id/vendor"))), hex(read(dir.resolve("id/product"))), event, bits);
+                    hex(read(dir.resolve("id/vendor"))), hex(read(dir.resolve("id/product"))), event, hidraw, bits);
         }
 
         private static int hex(String text) {

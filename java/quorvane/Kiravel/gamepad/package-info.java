@@ -5,6 +5,7 @@
  * frame for event records, stop it. {@link quorvane.Kiravel.gamepad.GamepadState} keeps what the
  * records say about each connected controller. {@link quorvane.Kiravel.gamepad.GamepadButton},
  * {@link quorvane.Kiravel.gamepad.GamepadAxis} and {@link quorvane.Kiravel.gamepad.GamepadType}
- * name the numbers in the records, in SDL's numbering.
+ * name the numbers in the records, in SDL's numbering. {@link quorvane.Kiravel.gamepad.GamepadDiagnosis}
+ * says, on Linux, why a controller does not show up.
  */
 package quorvane.Kiravel.gamepad;

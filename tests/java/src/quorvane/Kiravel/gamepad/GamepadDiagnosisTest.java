@@ -91,6 +91,15 @@ class GamepadDiagnosisTest {
             return device(name, vendor, product, GAMEPAD_KEYS, GAMEPAD_AXES, new int[0], mode);
         }
 
+        /** The last device's HID parent gets a hidraw node, hidrawN after the device's number. */
+        void hidraw(String mode) throws IOException {
+            int n = nextInput - 1;
+            Files.createDirectories(root.resolve("sys/class/input/input" + n + "/device/hidraw/hidraw" + n));
+            Path node = root.resolve("dev/hidraw" + n);
+            Files.createFile(node);
+            Files.setPosixFilePermissions(node, PosixFilePermissions.fromString(mode));
+        }
+
         void inNodeGroup() {
             extraGroups.add(nodeGid());
         }
@@ -182,6 +191,25 @@ class GamepadDiagnosisTest {
         return Arguments.of(label, nodeGroup, setup, expected);
     }
 
+    /** A pad the kernel lists, no /dev/input, and a sandbox's or container's marker file. */
+    static Setup hiddenPadWithMarker(String marker, String content) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
+            t.noDevInput();
+            t.file(marker, content);
+        };
+    }
+
+    /** A real pad and Steam's virtual one, with SDL told to take Steam's and to ignore {@code ignored}. */
+    static Setup steamBesideRealAllowed(String ignored) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+            t.pad("Microsoft X-Box 360 pad 0", 0x28de, 0x11ff, "rw-r--r--");
+            t.environment.put("SDL_GAMECONTROLLER_ALLOW_STEAM_VIRTUAL_GAMEPAD", "1");
+            t.environment.put("SDL_GAMECONTROLLER_IGNORE_DEVICES", ignored);
+        };
+    }
+
     static Stream<Arguments> cases() {
         return Stream.of(
             fixture("a readable pad", "input",
@@ -192,6 +220,19 @@ class GamepadDiagnosisTest {
                 Kind.UNREADABLE_NODE, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e)", "(gamer)",
                     "/dev/input/event0", "owned by root and group input", "rw-rw---- (0660)",
                     "gamer is not in group input", "TAG+=\"uaccess\"", "sudo usermod -aG input gamer", "next login"}),
+            fixture("an unreadable pad whose hidraw node is readable", "input",
+                t -> {
+                    t.pad("Wireless Controller", 0x054c, 0x09cc, "rw-rw----");
+                    t.hidraw("rw-r--r--");
+                },
+                Kind.UNREADABLE_NODE, new String[] {"cannot read its node /dev/input/event0",
+                    "only through its readable /dev/hidraw0, if SDL's HIDAPI drivers know this model"}),
+            fixture("an unreadable pad whose hidraw node is unreadable too", "input",
+                t -> {
+                    t.pad("Wireless Controller", 0x054c, 0x09cc, "rw-rw----");
+                    t.hidraw("rw-------");
+                },
+                Kind.UNREADABLE_NODE, new String[] {"cannot read its node /dev/input/event0", "so SDL skips it"}),
             fixture("a pad readable through the user's group", "input",
                 t -> {
                     t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-rw----");
@@ -239,22 +280,12 @@ class GamepadDiagnosisTest {
                     "beside \"Microsoft X-Box 360 pad\" (045e:028e)", "SDL skips them unless", "shows up once"},
                 Kind.NOTHING_WRONG, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e)"}),
             fixture("Steam's virtual pad allowed, the real one not ignored", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                    t.pad("Microsoft X-Box 360 pad 0", 0x28de, 0x11ff, "rw-r--r--");
-                    t.environment.put("SDL_GAMECONTROLLER_ALLOW_STEAM_VIRTUAL_GAMEPAD", "1");
-                    t.environment.put("SDL_GAMECONTROLLER_IGNORE_DEVICES", "0x054c/0x09cc");
-                },
+                steamBesideRealAllowed("0x054c/0x09cc"),
                 Kind.STEAM_VIRTUAL_PAD, new String[] {"does not name \"Microsoft X-Box 360 pad\" (045e:028e)",
                     "may show up twice"},
                 Kind.NOTHING_WRONG, new String[] {"Nothing wrong"}),
             fixture("Steam's virtual pad allowed, the real one ignored", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                    t.pad("Microsoft X-Box 360 pad 0", 0x28de, 0x11ff, "rw-r--r--");
-                    t.environment.put("SDL_GAMECONTROLLER_ALLOW_STEAM_VIRTUAL_GAMEPAD", "1");
-                    t.environment.put("SDL_GAMECONTROLLER_IGNORE_DEVICES", "0x045E/0x028E");
-                },
+                steamBesideRealAllowed("0x045E/0x028E"),
                 Kind.STEAM_VIRTUAL_PAD, new String[] {"reports each pad once, through Steam"},
                 Kind.NOTHING_WRONG, new String[] {"Nothing wrong"}),
             fixture("only Steam's virtual pad", "input",
@@ -275,11 +306,7 @@ class GamepadDiagnosisTest {
                 },
                 Kind.NO_CONTROLLER, new String[] {"lists 4 input devices"}),
             fixture("Flatpak without the input devices", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
-                    t.noDevInput();
-                    t.file(".flatpak-info", "[Application]\nname=org.example.Game\nruntime=runtime/x\n");
-                },
+                hiddenPadWithMarker(".flatpak-info", "[Application]\nname=org.example.Game\nruntime=runtime/x\n"),
                 Kind.MISSING_NODE, new String[] {"1 controller (\"Microsoft X-Box 360 pad\" (045e:028e))",
                     "no /dev/input here", "as the Flatpak org.example.Game", "--device=input", "--device=all",
                     "flatpak override --user --device=all org.example.Game"}),
@@ -291,33 +318,13 @@ class GamepadDiagnosisTest {
                 },
                 Kind.SANDBOX, new String[] {"as the Snap game", "snap connect game:joystick"},
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
-            fixture("a container named by /run/host/container-manager", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
-                    t.noDevInput();
-                    t.file("run/host/container-manager", "toolbox\n");
-                },
+            fixture("a container named by /run/host/container-manager", "input", hiddenPadWithMarker("run/host/container-manager", "toolbox\n"),
                 Kind.MISSING_NODE, new String[] {"in a container (toolbox)", "--device=/dev/input"}),
-            fixture("a Docker container", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
-                    t.noDevInput();
-                    t.file(".dockerenv", "");
-                },
+            fixture("a Docker container", "input", hiddenPadWithMarker(".dockerenv", ""),
                 Kind.MISSING_NODE, new String[] {"in a container (docker)", "--device=/dev/input"}),
-            fixture("a Podman container", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
-                    t.noDevInput();
-                    t.file("run/.containerenv", "engine=\"podman-4.3\"\n");
-                },
+            fixture("a Podman container", "input", hiddenPadWithMarker("run/.containerenv", "engine=\"podman-4.3\"\n"),
                 Kind.MISSING_NODE, new String[] {"in a container (podman)"}),
-            fixture("a container named in init's environment", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
-                    t.noDevInput();
-                    t.file("proc/1/environ", "PATH=/usr/bin\0container=lxc\0");
-                },
+            fixture("a container named in init's environment", "input", hiddenPadWithMarker("proc/1/environ", "PATH=/usr/bin\0container=lxc\0"),
                 Kind.MISSING_NODE, new String[] {"in a container (lxc)"}),
             fixture("a container told by its cgroup", "input",
                 t -> {

@@ -10,6 +10,7 @@ import quorvane.Kiravel.gamepad.DesktopGamepads;
 import quorvane.Kiravel.gamepad.GamepadDiagnosis;
 import quorvane.Kiravel.gamepad.GamepadDiagnosis.Finding;
 import quorvane.Kiravel.gamepad.GamepadDiagnosis.Kind;
+import quorvane.Kiravel.gamepad.lab.LabScenario.Failure;
 
 /**
  * The diagnosis beside the bridge in the lab's guest, with devices that diagnosis_scenario.sh
@@ -25,14 +26,6 @@ public final class DiagnosisProbe {
     private static final long ARRIVAL_NS = 30_000_000_000L;
     private static final int X360 = 0x045e028e;
     private static final String X360_NAME = "\"Microsoft X-Box 360 pad\" (045e:028e)";
-
-    static final class Failure extends Exception {
-        private static final long serialVersionUID = 1L;
-
-        Failure(String message) {
-            super(message);
-        }
-    }
 
     private final int[] buffer = new int[64 * DesktopGamepads.RECORD_INTS];
     private final List<Integer> added = new ArrayList<>();
