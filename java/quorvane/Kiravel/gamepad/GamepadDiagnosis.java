@@ -21,7 +21,8 @@ import java.util.Objects;
  * screen, and show the findings' {@link Finding#text() text} to the player. It needs no native
  * library, opens no device (it reads the nodes' owner, group and mode, and asks the kernel
  * whether this process may read them), and each call reads those files once; between calls it
- * holds nothing. It is not meant for every frame: a call costs a few hundred small file reads.
+ * holds nothing. It is not meant for every frame: a call reads about ten small files per input
+ * device (about half a millisecond for twenty devices).
  *
  * <p>A device counts as controller-shaped the way SDL's Linux driver classifies joysticks: it has
  * absolute X and Y axes and a joystick or gamepad button ({@code BTN_TRIGGER}, {@code BTN_A},
@@ -154,7 +155,6 @@ public final class GamepadDiagnosis {
         if (devices == null) {
             findings.add(new Finding(Kind.CANNOT_LOOK, "/sys/class/input cannot be read here, so this cannot tell which"
                     + " input devices the kernel has" + (sandbox == null ? "" : " (" + sandbox.inside() + ")") + "."));
-            addNothingWrongUnlessProblem(findings, List.of());
             return List.copyOf(findings);
         }
         Path devInput = host.root().resolve("dev/input");
@@ -175,20 +175,17 @@ public final class GamepadDiagnosis {
                     + (allControllers.size() == 1 ? "it" : "them") + ": " + grant(sandbox) + "."));
             missingReported = true;
         }
-        for (InputDevice device : allControllers) {
-            if (!devInputExists) {
-                break;
-            }
+        for (InputDevice device : devInputExists ? allControllers : List.<InputDevice>of()) {
             Path node = host.root().resolve("dev").resolve(device.nodeName());
             if (!Files.exists(node)) {
                 findings.add(new Finding(Kind.MISSING_NODE, device.describe() + " has no device node "
                         + "/dev/" + device.nodeName() + " here, so no program can open it: " + grant(sandbox) + "."));
                 missingReported = true;
             } else if (!device.steamVirtual()) {
-                NodeAccess access = NodeAccess.of(node, host.root(), me, host.askKernel());
+                NodeAccess access = NodeAccess.of(node, me, host.askKernel());
                 if (!access.readable()) {
                     boolean hidrawReadable = device.hidrawNode() != null && NodeAccess.of(host.root().resolve("dev")
-                            .resolve(device.hidrawNode()), host.root(), me, host.askKernel()).readable();
+                            .resolve(device.hidrawNode()), me, host.askKernel()).readable();
                     findings.add(new Finding(Kind.UNREADABLE_NODE, unreadable(device, access, me, hidrawReadable)));
                 }
             }
@@ -222,8 +219,7 @@ public final class GamepadDiagnosis {
                 return;
             }
         }
-        findings.add(new Finding(Kind.NOTHING_WRONG, controllers.isEmpty() ? "Nothing wrong found."
-                : "Nothing wrong found: " + names(controllers) + (controllers.size() == 1 ? " looks" : " look")
+        findings.add(new Finding(Kind.NOTHING_WRONG, "Nothing wrong found: " + names(controllers) + (controllers.size() == 1 ? " looks" : " look")
                         + " readable as " + (controllers.size() == 1 ? "a gamepad" : "gamepads") + " here."));
     }
 
@@ -381,8 +377,11 @@ public final class GamepadDiagnosis {
         return null;
     }
 
-    /** This process's user and groups, from /proc/self/status and /etc/passwd and /etc/group. */
-    record Identity(int uid, int[] gids, boolean readsAnything, String user) {
+    /**
+     * This process's user and groups, from /proc/self/status, with the texts of /etc/passwd and
+     * /etc/group (read once, for naming the nodes' owners and groups too).
+     */
+    record Identity(int uid, int[] gids, boolean readsAnything, String user, String passwd, String groups) {
         static Identity of(Path root) {
             String status = read(root.resolve("proc/self/status"));
             // The file-system IDs (the fourth field) are what the kernel checks when opening a file.
@@ -405,8 +404,10 @@ public final class GamepadDiagnosis {
                 }
             }
             boolean readsAnything = (capabilities & (CAP_DAC_OVERRIDE | CAP_DAC_READ_SEARCH)) != 0;
-            String name = nameOf(root.resolve("etc/passwd"), uid);
-            return new Identity(uid, gids, readsAnything, name != null ? name : uid >= 0 ? "user " + uid : "this user");
+            String passwd = read(root.resolve("etc/passwd"));
+            String name = nameOf(passwd, uid);
+            return new Identity(uid, gids, readsAnything, name != null ? name : uid >= 0 ? "user " + uid : "this user",
+                    passwd, read(root.resolve("etc/group")));
         }
 
         boolean inGroup(int gid) {
@@ -435,9 +436,8 @@ public final class GamepadDiagnosis {
         }
     }
 
-    /** The name of {@code id} in a passwd- or group-shaped file (name:x:id:...), or null. */
-    static String nameOf(Path file, int id) {
-        String text = read(file);
+    /** The name of {@code id} in the text of a passwd- or group-shaped file (name:x:id:...), or null. */
+    static String nameOf(String text, int id) {
         if (text == null || id < 0) {
             return null;
         }
@@ -457,7 +457,7 @@ public final class GamepadDiagnosis {
          * the kernel's own answer ({@code access(2)}, which opens nothing) still counts with
          * {@code askKernel}, because desktop systems grant the logged-in user an ACL on the node.
          */
-        static NodeAccess of(Path node, Path root, Identity me, boolean askKernel) {
+        static NodeAccess of(Path node, Identity me, boolean askKernel) {
             Map<String, Object> attributes;
             try {
                 attributes = Files.readAttributes(node, "unix:mode,uid,gid");
@@ -470,8 +470,8 @@ public final class GamepadDiagnosis {
             boolean byMode = me.readsAnything
                     || (me.uid == uid ? (mode & 0400) != 0 : me.inGroup(gid) ? (mode & 040) != 0 : (mode & 04) != 0);
             boolean readable = byMode || (askKernel && Files.isReadable(node));
-            String owner = nameOf(root.resolve("etc/passwd"), uid);
-            String group = nameOf(root.resolve("etc/group"), gid);
+            String owner = nameOf(me.passwd(), uid);
+            String group = nameOf(me.groups(), gid);
             return new NodeAccess(readable, true, mode, gid, owner != null ? owner : "user " + uid,
                     group != null ? group : "" + gid);
         }
