@@ -69,10 +69,10 @@ class GamepadDiagnosisTest {
             write(dir.resolve("id/product"), String.format("%04x%n", product));
             List<Integer> types = new ArrayList<>(List.of(0));
             if (keys.length > 0) {
-                types.add(GamepadDiagnosis.EV_KEY);
+                types.add(InputDevice.EV_KEY);
             }
             if (axes.length > 0) {
-                types.add(GamepadDiagnosis.EV_ABS);
+                types.add(InputDevice.EV_ABS);
             }
             write(dir.resolve("capabilities/ev"), bitmap(types.stream().mapToInt(Integer::intValue).toArray()));
             write(dir.resolve("capabilities/key"), bitmap(keys));
@@ -391,10 +391,10 @@ class GamepadDiagnosisTest {
     /** The kernel prints a bitmap in longs: on a 32-bit kernel BTN_SOUTH sits in the tenth word, not the fifth. */
     @Test
     void readsBitmapsInTheKernelsWordSize() {
-        long[] wide = GamepadDiagnosis.InputDevice.bitmap("10000 0 0 0 0", 64);
+        long[] wide = InputDevice.bitmap("10000 0 0 0 0", 64);
         assertTrue((wide[4] & 1L << 16) != 0, "bit 0x110 in 64-bit words");
-        long[] narrow = GamepadDiagnosis.InputDevice.bitmap("10000 0 0 0 0 0 0 0 0 0", 32);
+        long[] narrow = InputDevice.bitmap("10000 0 0 0 0 0 0 0 0 0", 32);
         assertEquals(1L << (0x130 % 64), narrow[0x130 / 64]);
-        assertFalse(Arrays.stream(GamepadDiagnosis.InputDevice.bitmap("", 64)).anyMatch(w -> w != 0));
+        assertFalse(Arrays.stream(InputDevice.bitmap("", 64)).anyMatch(w -> w != 0));
     }
 }
