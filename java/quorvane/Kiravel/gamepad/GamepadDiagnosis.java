@@ -85,10 +85,15 @@ public final class GamepadDiagnosis {
         }
     }
 
-    /** Where the diagnosis looks: the file system's root, the environment, and the system's names. */
+    /**
+     * Where the diagnosis looks: the file system's root, the environment, the system's names,
+     * and whether to ask the kernel about a node where its mode says no (not over a fixture tree,
+     * whose files belong to whoever runs the tests).
+     */
     record Host(Path root, Map<String, String> environment, String osName, String osArch, boolean askKernel) {
     }
 
+    /** What SDL reads from the environment about Steam's virtual pads, ignored pads and the user's mappings. */
     private static final String ALLOW_STEAM_VIRTUAL = "SDL_GAMECONTROLLER_ALLOW_STEAM_VIRTUAL_GAMEPAD";
     private static final String IGNORE_DEVICES = "SDL_GAMECONTROLLER_IGNORE_DEVICES";
     private static final String USER_MAPPINGS = "SDL_GAMECONTROLLERCONFIG";
