@@ -1,7 +1,8 @@
 /* A wired Xbox pad through /dev/uinput: the evdev path a pad driven by the
  * kernel's xpad driver takes, with xpad's codes and ranges. The first
- * argument picks the model (x360 or xboxone), which SDL classifies by its
- * USB identity. Speaks the protocol of pad_script.h. */
+ * argument picks the model: x360 or xboxone, which SDL classifies by their
+ * USB identity, or steam, Steam's virtual pad, which SDL skips. Speaks the
+ * protocol of pad_script.h. */
 #include <fcntl.h>
 #include <linux/uinput.h>
 #include <stdio.h>
@@ -45,13 +46,16 @@ static const struct axis_range axes[AXIS_COUNT] = {
 
 struct model {
     const char *name;
-    unsigned short product, version;
+    unsigned short vendor, product, version;
     const char *device_name;
 };
 
 static const struct model models[] = {
-    { "x360", 0x028e, 0x0110, "Microsoft X-Box 360 pad" },
-    { "xboxone", 0x02ea, 0x0301, "Microsoft X-Box One S pad" },
+    { "x360", 0x045e, 0x028e, 0x0110, "Microsoft X-Box 360 pad" },
+    { "xboxone", 0x045e, 0x02ea, 0x0301, "Microsoft X-Box One S pad" },
+    /* Steam's virtual gamepad, which Steam makes through uinput for each pad
+     * Steam Input drives; the number is its Steam slot. */
+    { "steam", 0x28de, 0x11ff, 0x0001, "Microsoft X-Box 360 pad 0" },
 };
 
 static const struct model *model;
@@ -108,7 +112,7 @@ static int plug(void)
     struct uinput_setup setup;
     memset(&setup, 0, sizeof(setup));
     setup.id.bustype = BUS_USB;
-    setup.id.vendor = 0x045e;
+    setup.id.vendor = model->vendor;
     setup.id.product = model->product;
     setup.id.version = model->version;
     snprintf(setup.name, sizeof(setup.name), "%s", model->device_name);
@@ -158,7 +162,7 @@ int main(int argc, char **argv)
         }
     }
     if (!model) {
-        fprintf(stderr, "usage: uinput_xpad x360|xboxone\n");
+        fprintf(stderr, "usage: uinput_xpad x360|xboxone|steam\n");
         return 2;
     }
     char line[128];

@@ -8,6 +8,7 @@
  * name the numbers in the records, in SDL's numbering, and
  * {@link quorvane.Kiravel.gamepad.GamepadButtonLabel} what the face buttons are labelled on each
  * type of controller. {@link quorvane.Kiravel.gamepad.GamepadRecorder} and
- * {@link quorvane.Kiravel.gamepad.GamepadReplay} record what a state is fed and play it back.
+ * {@link quorvane.Kiravel.gamepad.GamepadReplay} record what a state is fed and play it back. {@link quorvane.Kiravel.gamepad.GamepadDiagnosis}
+ * says, on Linux, why a controller does not show up.
  */
 package quorvane.Kiravel.gamepad;

@@ -8,6 +8,7 @@ import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
+import quorvane.Kiravel.gamepad.GamepadDiagnosis;
 import quorvane.Kiravel.gamepad.GamepadRecorder;
 import quorvane.Kiravel.gamepad.GamepadReplay;
 import quorvane.Kiravel.gamepad.GamepadState;
@@ -16,7 +17,7 @@ import quorvane.Kiravel.gamepad.GamepadState;
  * The jar's main class: a live terminal view of every connected controller.
  *
  * <pre>
- * java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events] [--seconds N] | --version
+ * java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events] [--seconds N] | --diagnose | --version
  * </pre>
  *
  * <p>Each pass of the loop, about 60 a second, is one update of the monitor's
@@ -30,7 +31,7 @@ import quorvane.Kiravel.gamepad.GamepadState;
 public final class GamepadMonitor {
     private static final String USAGE = String.join("\n",
             "usage: java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events]",
-            "                                     [--seconds N] | --version",
+            "                                     [--seconds N] | --diagnose | --version",
             "  --pretend    plug in the pretend controller and play a short scripted session",
             "               through it, then exit (about ten seconds)",
             "  --record FILE  write what the monitor is fed, update by update, to FILE",
@@ -38,6 +39,8 @@ public final class GamepadMonitor {
             "               made, then exit; needs no native library",
             "  --events     print one plain line per event instead of the live view",
             "  --seconds N  exit after N seconds",
+            "  --diagnose   say what keeps controllers from showing up, and exit: status 0 when",
+            "               nothing is wrong, 1 otherwise",
             "  --version    print the library's version and the SDL version linked in",
             "Without --pretend or --seconds it runs until Ctrl-C.");
 
@@ -49,6 +52,8 @@ public final class GamepadMonitor {
     private static final long PLAIN_FRAME_NANOS = 1_000_000_000L;
     /** How often the live view asks for the terminal's size. */
     private static final long SIZE_NANOS = 2_000_000_000L;
+    /** How often the diagnosis is run again while no controller is connected (never per frame). */
+    private static final long DIAGNOSIS_NANOS = 2_000_000_000L;
     /** How long the shutdown hook waits for the loop to stop the bridge. */
     private static final long HOOK_WAIT_MILLIS = 3000;
 
@@ -108,6 +113,9 @@ public final class GamepadMonitor {
                 case "--help":
                     System.out.println(USAGE);
                     return;
+                case "--diagnose":
+                    System.exit(diagnose());
+                    return;
                 case "--version":
                     System.out.println("kiravel-gamepad " + DesktopGamepads.version());
                     System.out.println("SDL " + DesktopGamepads.sdlVersion() + " (linked in)");
@@ -128,6 +136,20 @@ public final class GamepadMonitor {
         if (status != 0) {
             System.exit(status);
         }
+    }
+
+    /** Prints the diagnosis's findings; the exit status: 0 when none is a problem, 1 otherwise. */
+    private static int diagnose() {
+        List<GamepadDiagnosis.Finding> findings = GamepadDiagnosis.run();
+        for (String line : DiagnosisText.lines(findings, LiveView.DEFAULT_WIDTH)) {
+            System.out.println(line);
+        }
+        for (GamepadDiagnosis.Finding finding : findings) {
+            if (finding.kind().isProblem()) {
+                return 1;
+            }
+        }
+        return 0;
     }
 
     private static double parseSeconds(String text) {
@@ -238,6 +260,7 @@ public final class GamepadMonitor {
         boolean pending = false;
         Terminal.Size size = new Terminal.Size(0, 0);
         long sizeAskedAt = begun - SIZE_NANOS;
+        long diagnosedAt = begun - DIAGNOSIS_NANOS;
         if (terminal) {
             out.print(Terminal.HIDE_CURSOR + Terminal.CLEAR_SCREEN);
         }
@@ -255,6 +278,14 @@ public final class GamepadMonitor {
                     drain(records, state, session, events ? lines : null, now);
                 } else if (!replayed(source, records, state, events ? lines : null)) {
                     break;
+                }
+                if (source == null && session == null && !events && state.pads.count() == 0) {
+                    if (now - diagnosedAt >= DIAGNOSIS_NANOS) {
+                        state.findings = GamepadDiagnosis.run(); // the screen follows what changes
+                        diagnosedAt = now;
+                    }
+                } else {
+                    diagnosedAt = now - DIAGNOSIS_NANOS; // fresh findings as soon as the last pad leaves
                 }
                 if (events) {
                     if (lines.length() > 0) {

@@ -40,6 +40,10 @@ final class LiveView {
         if (count == 0) {
             lines.add(none);
             lines.add("");
+            if (!state.findings.isEmpty()) {
+                lines.addAll(DiagnosisText.lines(state.findings, width));
+                lines.add("");
+            }
         }
         int cells = barCells(width);
         for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {

@@ -2,6 +2,8 @@ package quorvane.Kiravel.gamepad.monitor;
 
 import java.util.ArrayDeque;
 import java.util.Collection;
+import java.util.List;
+import quorvane.Kiravel.gamepad.GamepadDiagnosis;
 import quorvane.Kiravel.gamepad.GamepadState;
 
 /** Every connected controller in its slot, and the last few raw records. */
@@ -11,6 +13,8 @@ final class MonitorState {
 
     final GamepadState pads;
     private final ArrayDeque<int[]> recent = new ArrayDeque<>();
+    /** Why no controller shows up, as last diagnosed while none was connected; empty otherwise. */
+    List<GamepadDiagnosis.Finding> findings = List.of();
 
     MonitorState(GamepadState pads) {
         this.pads = pads;

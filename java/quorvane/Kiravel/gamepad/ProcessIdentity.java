@@ -1,0 +1,63 @@
+package quorvane.Kiravel.gamepad;
+
+import static quorvane.Kiravel.gamepad.SmallFiles.field;
+import static quorvane.Kiravel.gamepad.SmallFiles.nameOf;
+import static quorvane.Kiravel.gamepad.SmallFiles.parseId;
+import static quorvane.Kiravel.gamepad.SmallFiles.read;
+
+import java.nio.file.Path;
+
+/**
+ * This process's user and groups, from /proc/self/status, with the texts of /etc/passwd and
+ * /etc/group (read once, for naming the nodes' owners and groups too).
+ */
+record ProcessIdentity(int uid, int[] gids, boolean readsAnything, String user, String passwd, String groups) {
+    /** The capabilities in /proc/self/status's CapEff that let a process read any file. */
+    private static final long CAP_DAC_OVERRIDE = 1L << 1;
+    private static final long CAP_DAC_READ_SEARCH = 1L << 2;
+
+    static ProcessIdentity of(Path root) {
+        String status = read(root.resolve("proc/self/status"));
+        // The file-system IDs (the fourth field) are what the kernel checks when opening a file.
+        int uid = idField(field(status, "Uid:"), 3);
+        int gid = idField(field(status, "Gid:"), 3);
+        String groupsText = field(status, "Groups:");
+        String[] words = groupsText == null || groupsText.isEmpty() ? new String[0] : groupsText.split("\\s+");
+        int[] gids = new int[words.length + 1];
+        gids[0] = gid;
+        for (int i = 0; i < words.length; i++) {
+            gids[i + 1] = parseId(words[i]);
+        }
+        long capabilities = 0;
+        String capEff = field(status, "CapEff:");
+        if (capEff != null) {
+            try {
+                capabilities = Long.parseUnsignedLong(capEff, 16);
+            } catch (NumberFormatException e) {
+                capabilities = 0;
+            }
+        }
+        boolean readsAnything = (capabilities & (CAP_DAC_OVERRIDE | CAP_DAC_READ_SEARCH)) != 0;
+        String passwd = read(root.resolve("etc/passwd"));
+        String name = nameOf(passwd, uid);
+        return new ProcessIdentity(uid, gids, readsAnything, name != null ? name : uid >= 0 ? "user " + uid : "this user",
+                passwd, read(root.resolve("etc/group")));
+    }
+
+    boolean inGroup(int gid) {
+        for (int g : gids) {
+            if (g == gid && gid >= 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private static int idField(String text, int index) {
+        if (text == null) {
+            return -1;
+        }
+        String[] words = text.split("\\s+");
+        return index < words.length ? parseId(words[index]) : -1;
+    }
+}

@@ -1,0 +1,63 @@
+package quorvane.Kiravel.gamepad;
+
+import static quorvane.Kiravel.gamepad.SmallFiles.field;
+import static quorvane.Kiravel.gamepad.SmallFiles.read;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+
+/** The sandbox or container this process runs in, and what grants it the controllers there. */
+record Sandbox(String inside, String grant) {
+    static Sandbox detect(GamepadDiagnosis.Host host) {
+        Path root = host.root();
+        String flatpakInfo = read(root.resolve(".flatpak-info"));
+        if (flatpakInfo != null) {
+            String app = field(flatpakInfo, "name=");
+            String id = app == null || app.isEmpty() ? "APP" : app;
+            return new Sandbox("as the Flatpak " + (app == null ? "app" : app),
+                    "Flatpak gives an app /dev/input only with --device=input (Flatpak 1.15.6 or later) or"
+                            + " --device=all, for example flatpak override --user --device=all " + id);
+        }
+        String snap = host.environment().get("SNAP_NAME");
+        if (snap == null && host.environment().get("SNAP") != null) {
+            snap = "SNAP";
+        }
+        if (snap != null) {
+            return new Sandbox("as the Snap " + snap, "a Snap reaches controllers only through its joystick"
+                    + " interface, which must be connected (snap connect " + snap + ":joystick), and this check"
+                    + " cannot see whether it is");
+        }
+        String manager = read(root.resolve("run/host/container-manager"));
+        String engine = manager != null && !manager.trim().isEmpty() ? manager.trim()
+                : Files.exists(root.resolve(".dockerenv")) ? "docker"
+                : Files.exists(root.resolve("run/.containerenv")) ? "podman"
+                : containerFromInit(root);
+        if (engine == null) {
+            return null;
+        }
+        return new Sandbox("in a container (" + engine + ")", "a container sees the host's controllers only"
+                + " when started with them, for example docker or podman run --device=/dev/input, or"
+                + " systemd-nspawn --bind=/dev/input, with read access for the container's user");
+    }
+
+    /** container= in init's environment (readable only by root), or a container manager's cgroup path. */
+    private static String containerFromInit(Path root) {
+        String environ = read(root.resolve("proc/1/environ"));
+        if (environ != null) {
+            for (String entry : environ.split("\0")) {
+                if (entry.startsWith("container=") && entry.length() > "container=".length()) {
+                    return entry.substring("container=".length());
+                }
+            }
+        }
+        String cgroup = read(root.resolve("proc/self/cgroup"));
+        if (cgroup != null) {
+            for (String hint : new String[] {"docker", "libpod", "kubepods", "lxc", "containerd"}) {
+                if (cgroup.contains(hint)) {
+                    return hint;
+                }
+            }
+        }
+        return null;
+    }
+}

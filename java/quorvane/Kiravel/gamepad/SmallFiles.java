@@ -1,0 +1,56 @@
+package quorvane.Kiravel.gamepad;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+
+/** Reading the small text files of sysfs, /proc and /etc for the diagnosis. */
+final class SmallFiles {
+    private SmallFiles() {
+    }
+
+    /** The whole of a small text file, or null when it cannot be read. */
+    static String read(Path file) {
+        try {
+            return new String(Files.readAllBytes(file), StandardCharsets.UTF_8);
+        } catch (IOException | SecurityException e) {
+            return null;
+        }
+    }
+
+    /** The value of {@code key=} on a line of {@code text}, or null. */
+    static String field(String text, String key) {
+        if (text == null) {
+            return null;
+        }
+        for (String line : text.split("\n")) {
+            if (line.startsWith(key)) {
+                return line.substring(key.length()).trim();
+            }
+        }
+        return null;
+    }
+
+    static int parseId(String text) {
+        try {
+            return Integer.parseInt(text.trim());
+        } catch (NumberFormatException e) {
+            return -1;
+        }
+    }
+
+    /** The name of {@code id} in the text of a passwd- or group-shaped file (name:x:id:...), or null. */
+    static String nameOf(String text, int id) {
+        if (text == null || id < 0) {
+            return null;
+        }
+        for (String line : text.split("\n")) {
+            String[] fields = line.split(":", -1);
+            if (fields.length > 2 && parseId(fields[2]) == id) {
+                return fields[0];
+            }
+        }
+        return null;
+    }
+}

@@ -1,0 +1,400 @@
+package quorvane.Kiravel.gamepad;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import quorvane.Kiravel.gamepad.GamepadDiagnosis.Finding;
+import quorvane.Kiravel.gamepad.GamepadDiagnosis.Kind;
+
+/**
+ * The diagnosis over small trees shaped like sysfs, /dev, /proc and /etc, made here: each case
+ * builds the devices and the process's identity it needs and names the findings it must give,
+ * and words each finding's sentence must hold.
+ */
+class GamepadDiagnosisTest {
+    /** The process in the fixtures: not the nodes' owner, in its own group only unless told. */
+    private static final int GAMER_UID = 4242;
+    private static final int GAMER_GID = 4242;
+
+    @TempDir
+    Path root;
+
+    /** A fixture tree under construction. */
+    static final class Tree {
+        final Path root;
+        final Map<String, String> environment = new HashMap<>();
+        String osName = "Linux";
+        private int nextInput;
+        private final List<Integer> extraGroups = new ArrayList<>();
+        private String capEff = "0000000000000000";
+        private final String nodeGroupName;
+
+        Tree(Path root, String nodeGroupName) throws IOException {
+            this.root = root;
+            this.nodeGroupName = nodeGroupName;
+            Files.createDirectories(root.resolve("sys/class/input"));
+            Files.createDirectories(root.resolve("dev/input"));
+        }
+
+        /**
+         * An input device in sysfs with its event node under /dev/input ({@code mode} null: no
+         * node). Returns the node's name, inputN and eventN numbered alike.
+         */
+        String device(String name, int vendor, int product, int[] keys, int[] axes, int[] properties, String mode)
+                throws IOException {
+            int n = nextInput++;
+            Path dir = root.resolve("sys/class/input/input" + n);
+            write(dir.resolve("name"), name + "\n");
+            write(dir.resolve("id/bustype"), "0003\n");
+            write(dir.resolve("id/vendor"), String.format("%04x%n", vendor));
+            write(dir.resolve("id/product"), String.format("%04x%n", product));
+            List<Integer> types = new ArrayList<>(List.of(0));
+            if (keys.length > 0) {
+                types.add(InputDevice.EV_KEY);
+            }
+            if (axes.length > 0) {
+                types.add(InputDevice.EV_ABS);
+            }
+            write(dir.resolve("capabilities/ev"), bitmap(types.stream().mapToInt(Integer::intValue).toArray()));
+            write(dir.resolve("capabilities/key"), bitmap(keys));
+            write(dir.resolve("capabilities/abs"), bitmap(axes));
+            write(dir.resolve("properties"), bitmap(properties));
+            write(dir.resolve("event" + n + "/uevent"), "MAJOR=13\nMINOR=" + (64 + n) + "\nDEVNAME=input/event" + n + "\n");
+            if (mode != null) {
+                Path node = root.resolve("dev/input/event" + n);
+                Files.createFile(node);
+                Files.setPosixFilePermissions(node, PosixFilePermissions.fromString(mode));
+            }
+            return "/dev/input/event" + n;
+        }
+
+        String pad(String name, int vendor, int product, String mode) throws IOException {
+            return device(name, vendor, product, GAMEPAD_KEYS, GAMEPAD_AXES, new int[0], mode);
+        }
+
+        /** The last device's HID parent gets a hidraw node, hidrawN after the device's number. */
+        void hidraw(String mode) throws IOException {
+            int n = nextInput - 1;
+            Files.createDirectories(root.resolve("sys/class/input/input" + n + "/device/hidraw/hidraw" + n));
+            Path node = root.resolve("dev/hidraw" + n);
+            Files.createFile(node);
+            Files.setPosixFilePermissions(node, PosixFilePermissions.fromString(mode));
+        }
+
+        void inNodeGroup() {
+            extraGroups.add(nodeGid());
+        }
+
+        void readsAnything() {
+            capEff = "000001ffffffffff";
+        }
+
+        void file(String path, String text) throws IOException {
+            write(root.resolve(path), text);
+        }
+
+        void noDevInput() throws IOException {
+            Files.delete(root.resolve("dev/input"));
+        }
+
+        private int nodeGid() {
+            try {
+                return (Integer) Files.getAttribute(root.resolve("dev"), "unix:gid");
+            } catch (IOException e) {
+                throw new AssertionError(e);
+            }
+        }
+
+        /** /proc/self/status, /etc/passwd and /etc/group of the fixture's process and the nodes' owner. */
+        List<Finding> diagnose() throws IOException {
+            int ownerUid = (Integer) Files.getAttribute(root.resolve("dev"), "unix:uid");
+            String groups = extraGroups.stream().map(String::valueOf).collect(Collectors.joining(" "));
+            write(root.resolve("proc/self/status"), "Name:\tjava\nUid:\t" + GAMER_UID + "\t" + GAMER_UID + "\t"
+                    + GAMER_UID + "\t" + GAMER_UID + "\nGid:\t" + GAMER_GID + "\t" + GAMER_GID + "\t" + GAMER_GID
+                    + "\t" + GAMER_GID + "\nGroups:\t" + groups + "\nCapEff:\t" + capEff + "\n");
+            write(root.resolve("etc/passwd"), "root:x:" + ownerUid + ":" + ownerUid + "::/root:/bin/sh\n"
+                    + "gamer:x:" + GAMER_UID + ":" + GAMER_GID + "::/home/gamer:/bin/sh\n");
+            write(root.resolve("etc/group"), nodeGroupName + ":x:" + nodeGid() + ":\ngamer:x:" + GAMER_GID + ":\n");
+            return GamepadDiagnosis.diagnose(new GamepadDiagnosis.Host(root, environment, osName, "amd64", false));
+        }
+    }
+
+    // Key and axis codes of linux/input-event-codes.h for the fixtures' devices.
+    private static final int BTN_SOUTH = 0x130;
+    private static final int BTN_EAST = 0x131;
+    private static final int BTN_TRIGGER = 0x120;
+    private static final int BTN_THUMB = 0x121;
+    private static final int BTN_LEFT = 0x110;
+    private static final int KEY_ESC = 1;
+    private static final int KEY_A = 30;
+    private static final int ABS_X = 0;
+    private static final int ABS_Y = 1;
+    private static final int ABS_Z = 2;
+    private static final int ABS_RX = 3;
+    private static final int ABS_RY = 4;
+    private static final int ABS_RZ = 5;
+    private static final int ABS_THROTTLE = 6;
+    private static final int ABS_WHEEL = 8;
+    private static final int ABS_GAS = 9;
+    private static final int ABS_BRAKE = 0xa;
+    private static final int ABS_HAT0X = 0x10;
+    private static final int ABS_MT_POSITION_X = 0x35;
+    private static final int INPUT_PROP_BUTTONPAD = 2;
+    private static final int INPUT_PROP_ACCELEROMETER = 6;
+    static final int[] GAMEPAD_KEYS = {BTN_SOUTH, BTN_EAST, 0x133, 0x134, 0x136, 0x137, 0x13a, 0x13b, 0x13c};
+    static final int[] GAMEPAD_AXES = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_HAT0X, ABS_HAT0X + 1};
+
+    /** A sysfs bitmap as the kernel prints it on a 64-bit system: hex longs, the highest first. */
+    static String bitmap(int... codes) {
+        int max = Arrays.stream(codes).max().orElse(0);
+        long[] words = new long[max / 64 + 1];
+        for (int code : codes) {
+            words[code / 64] |= 1L << (code % 64);
+        }
+        StringBuilder text = new StringBuilder();
+        for (int i = words.length - 1; i >= 0; i--) {
+            text.append(Long.toHexString(words[i])).append(i > 0 ? " " : "\n");
+        }
+        return text.toString();
+    }
+
+    static void write(Path file, String text) throws IOException {
+        Files.createDirectories(file.getParent());
+        Files.write(file, text.getBytes(StandardCharsets.UTF_8));
+    }
+
+    interface Setup {
+        void on(Tree tree) throws IOException;
+    }
+
+    /** What a case must give: the kinds in order, and for each finding words its sentence holds. */
+    static Arguments fixture(String label, String nodeGroup, Setup setup, Object... expected) {
+        return Arguments.of(label, nodeGroup, setup, expected);
+    }
+
+    /** A pad the kernel lists, no /dev/input, and a sandbox's or container's marker file. */
+    static Setup hiddenPadWithMarker(String marker, String content) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
+            t.noDevInput();
+            t.file(marker, content);
+        };
+    }
+
+    /** A real pad and Steam's virtual one, with SDL told to take Steam's and to ignore {@code ignored}. */
+    static Setup steamBesideRealAllowed(String ignored) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+            t.pad("Microsoft X-Box 360 pad 0", 0x28de, 0x11ff, "rw-r--r--");
+            t.environment.put("SDL_GAMECONTROLLER_ALLOW_STEAM_VIRTUAL_GAMEPAD", "1");
+            t.environment.put("SDL_GAMECONTROLLER_IGNORE_DEVICES", ignored);
+        };
+    }
+
+    static Stream<Arguments> cases() {
+        return Stream.of(
+            fixture("a readable pad", "input",
+                t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--"),
+                Kind.NOTHING_WRONG, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e) looks readable as a gamepad"}),
+            fixture("an unreadable pad with its group", "input",
+                t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-rw----"),
+                Kind.UNREADABLE_NODE, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e)", "(gamer)",
+                    "/dev/input/event0", "owned by root and group input", "rw-rw---- (0660)",
+                    "gamer is not in group input", "TAG+=\"uaccess\"", "sudo usermod -aG input gamer", "next login"}),
+            fixture("an unreadable pad whose hidraw node is readable", "input",
+                t -> {
+                    t.pad("Wireless Controller", 0x054c, 0x09cc, "rw-rw----");
+                    t.hidraw("rw-r--r--");
+                },
+                Kind.UNREADABLE_NODE, new String[] {"cannot read its node /dev/input/event0",
+                    "only through its readable /dev/hidraw0, if SDL's HIDAPI drivers know this model"}),
+            fixture("an unreadable pad whose hidraw node is unreadable too", "input",
+                t -> {
+                    t.pad("Wireless Controller", 0x054c, 0x09cc, "rw-rw----");
+                    t.hidraw("rw-------");
+                },
+                Kind.UNREADABLE_NODE, new String[] {"cannot read its node /dev/input/event0", "so SDL skips it"}),
+            fixture("a pad readable through the user's group", "input",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-rw----");
+                    t.inNodeGroup();
+                },
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad only root may read, and a process that may read anything", "root",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
+                    t.readsAnything();
+                },
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad only root may read", "root",
+                t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------"),
+                Kind.UNREADABLE_NODE, new String[] {"owned by root and group root", "rw------- (0600)",
+                    "gamer is not in group root", "GROUP=\"input\", MODE=\"0660\"", "sudo usermod -aG input gamer"}),
+            fixture("a missing node", "input",
+                t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null),
+                Kind.MISSING_NODE, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e) has no device node"
+                    + " /dev/input/event0", "does not recognise", "/dev/input"}),
+            fixture("a flight stick", "input",
+                t -> t.device("Thrustmaster T.16000M", 0x044f, 0xb10a, new int[] {BTN_TRIGGER, BTN_THUMB},
+                    new int[] {ABS_X, ABS_Y, ABS_RZ, ABS_THROTTLE, ABS_HAT0X}, new int[0], "rw-r--r--"),
+                Kind.NOT_A_GAMEPAD, new String[] {"\"Thrustmaster T.16000M\" (044f:b10a) is a joystick or flight stick",
+                    "SDL_GAMECONTROLLERCONFIG"}),
+            fixture("a wheel", "input",
+                t -> t.device("Racing wheel", 0x1234, 0x0001, new int[] {0x120, 0x121},
+                    new int[] {ABS_X, ABS_Y, ABS_WHEEL, ABS_GAS, ABS_BRAKE}, new int[0], "rw-r--r--"),
+                Kind.NOT_A_GAMEPAD, new String[] {"is a wheel rather than a gamepad"}),
+            fixture("a flight stick that a mapping of the user's names", "input",
+                t -> {
+                    t.device("Thrustmaster T.16000M", 0x044f, 0xb10a, new int[] {BTN_TRIGGER, BTN_THUMB},
+                        new int[] {ABS_X, ABS_Y, ABS_RZ, ABS_THROTTLE}, new int[0], "rw-r--r--");
+                    t.environment.put("SDL_GAMECONTROLLERCONFIG",
+                        "03000000de280000ff11000001000000,Someone else,a:b0,\n"
+                            + "03001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,leftx:a0,lefty:a1,");
+                },
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("Steam's virtual pad beside a real one", "input",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+                    t.pad("Microsoft X-Box 360 pad 0", 0x28de, 0x11ff, "rw-r--r--");
+                },
+                Kind.STEAM_VIRTUAL_PAD, new String[] {"1 Steam virtual gamepad (\"Microsoft X-Box 360 pad 0\" (28de:11ff))",
+                    "beside \"Microsoft X-Box 360 pad\" (045e:028e)", "SDL skips them unless", "shows up once"},
+                Kind.NOTHING_WRONG, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e)"}),
+            fixture("Steam's virtual pad allowed, the real one not ignored", "input",
+                steamBesideRealAllowed("0x054c/0x09cc"),
+                Kind.STEAM_VIRTUAL_PAD, new String[] {"does not name \"Microsoft X-Box 360 pad\" (045e:028e)",
+                    "may show up twice"},
+                Kind.NOTHING_WRONG, new String[] {"Nothing wrong"}),
+            fixture("Steam's virtual pad allowed, the real one ignored", "input",
+                steamBesideRealAllowed("0x045E/0x028E"),
+                Kind.STEAM_VIRTUAL_PAD, new String[] {"reports each pad once, through Steam"},
+                Kind.NOTHING_WRONG, new String[] {"Nothing wrong"}),
+            fixture("only Steam's virtual pad", "input",
+                t -> t.pad("Microsoft X-Box 360 pad 0", 0x28de, 0x11ff, "rw-r--r--"),
+                Kind.NO_CONTROLLER, new String[] {"only controller-shaped device is Steam's virtual gamepad"}),
+            fixture("no devices", "input",
+                t -> { },
+                Kind.NO_CONTROLLER, new String[] {"lists 0 input devices", "cable", "pairing", "power"}),
+            fixture("a keyboard, a mouse and a pad's motion sensors and touchpad", "input",
+                t -> {
+                    t.device("AT keyboard", 1, 1, new int[] {KEY_ESC, KEY_A}, new int[0], new int[0], "rw-r--r--");
+                    t.device("Mouse", 2, 2, new int[] {BTN_LEFT}, new int[0], new int[0], "rw-r--r--");
+                    t.device("Wireless Controller Motion Sensors", 0x054c, 0x09cc, new int[0],
+                        new int[] {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ}, new int[] {INPUT_PROP_ACCELEROMETER},
+                        "rw-r--r--");
+                    t.device("Wireless Controller Touchpad", 0x054c, 0x09cc, new int[] {BTN_LEFT, 0x145, 0x14a},
+                        new int[] {ABS_X, ABS_Y, ABS_MT_POSITION_X}, new int[] {INPUT_PROP_BUTTONPAD}, "rw-r--r--");
+                },
+                Kind.NO_CONTROLLER, new String[] {"lists 4 input devices"}),
+            fixture("Flatpak without the input devices", "input",
+                hiddenPadWithMarker(".flatpak-info", "[Application]\nname=org.example.Game\nruntime=runtime/x\n"),
+                Kind.MISSING_NODE, new String[] {"1 controller (\"Microsoft X-Box 360 pad\" (045e:028e))",
+                    "no /dev/input here", "as the Flatpak org.example.Game", "--device=input", "--device=all",
+                    "flatpak override --user --device=all org.example.Game"}),
+            fixture("a Snap", "input",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+                    t.environment.put("SNAP", "/snap/game/12");
+                    t.environment.put("SNAP_NAME", "game");
+                },
+                Kind.SANDBOX, new String[] {"as the Snap game", "snap connect game:joystick"},
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a container named by /run/host/container-manager", "input", hiddenPadWithMarker("run/host/container-manager", "toolbox\n"),
+                Kind.MISSING_NODE, new String[] {"in a container (toolbox)", "--device=/dev/input"}),
+            fixture("a Docker container", "input", hiddenPadWithMarker(".dockerenv", ""),
+                Kind.MISSING_NODE, new String[] {"in a container (docker)", "--device=/dev/input"}),
+            fixture("a Podman container", "input", hiddenPadWithMarker("run/.containerenv", "engine=\"podman-4.3\"\n"),
+                Kind.MISSING_NODE, new String[] {"in a container (podman)"}),
+            fixture("a container named in init's environment", "input", hiddenPadWithMarker("proc/1/environ", "PATH=/usr/bin\0container=lxc\0"),
+                Kind.MISSING_NODE, new String[] {"in a container (lxc)"}),
+            fixture("a container told by its cgroup", "input",
+                t -> {
+                    t.noDevInput();
+                    t.file("proc/self/cgroup", "0::/kubepods/besteffort/pod1/abc\n");
+                },
+                Kind.NO_CONTROLLER, new String[] {"visible here", "no /dev/input", "in a container (kubepods)",
+                    "--device=/dev/input"}),
+            fixture("a container that shows its pad", "input",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+                    t.file(".dockerenv", "");
+                },
+                Kind.SANDBOX, new String[] {"in a container (docker)"},
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("no /dev/input and no sandbox this knows", "input",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null);
+                    t.noDevInput();
+                },
+                Kind.MISSING_NODE, new String[] {"no /dev/input here", "does not recognise"}),
+            fixture("no sysfs", "input",
+                t -> Files.delete(t.root.resolve("sys/class/input")),
+                Kind.CANNOT_LOOK, new String[] {"/sys/class/input cannot be read"}),
+            fixture("Windows", "input",
+                t -> t.osName = "Windows 11",
+                Kind.CANNOT_LOOK, new String[] {"On Windows", "joy.cpl"}),
+            fixture("macOS", "input",
+                t -> t.osName = "Mac OS X",
+                Kind.CANNOT_LOOK, new String[] {"On Mac OS X", "cannot look"}));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("cases")
+    void findsWhatKeepsControllersAway(String label, String nodeGroup, Setup setup, Object[] expected) throws IOException {
+        Tree tree = new Tree(root, nodeGroup);
+        setup.on(tree);
+        List<Finding> findings = tree.diagnose();
+        List<Kind> kinds = new ArrayList<>();
+        for (int i = 0; i < expected.length; i += 2) {
+            kinds.add((Kind) expected[i]);
+        }
+        assertEquals(kinds, findings.stream().map(Finding::kind).collect(Collectors.toList()), findings.toString());
+        for (int i = 0; i < expected.length; i += 2) {
+            String text = findings.get(i / 2).text();
+            for (String words : (String[]) expected[i + 1]) {
+                assertTrue(text.contains(words), "\"" + words + "\" missing from: " + text);
+            }
+            assertTrue(text.endsWith("."), "not a sentence: " + text);
+        }
+        boolean problem = findings.stream().anyMatch(f -> f.kind().isProblem());
+        assertEquals(!problem, kinds.contains(Kind.NOTHING_WRONG), "nothing wrong exactly when no problem");
+    }
+
+    @Test
+    void theFindingsCannotBeChanged() throws IOException {
+        Tree tree = new Tree(root, "input");
+        tree.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-rw----");
+        List<Finding> findings = tree.diagnose();
+        assertThrows(UnsupportedOperationException.class, () -> findings.add(findings.get(0)));
+        assertThrows(UnsupportedOperationException.class, () -> findings.remove(0));
+    }
+
+    /** The kernel prints a bitmap in longs: on a 32-bit kernel BTN_SOUTH sits in the tenth word, not the fifth. */
+    @Test
+    void readsBitmapsInTheKernelsWordSize() {
+        long[] wide = InputDevice.bitmap("10000 0 0 0 0", 64);
+        assertTrue((wide[4] & 1L << 16) != 0, "bit 0x110 in 64-bit words");
+        long[] narrow = InputDevice.bitmap("10000 0 0 0 0 0 0 0 0 0", 32);
+        assertEquals(1L << (0x130 % 64), narrow[0x130 / 64]);
+        assertFalse(Arrays.stream(InputDevice.bitmap("", 64)).anyMatch(w -> w != 0));
+    }
+}
