@@ -7,6 +7,32 @@
 
 SDL_Joystick *pretend_joystick;
 
+/* The axis values last set on pretend_joystick, as SDL's virtual pad holds
+ * them (it starts with sticks at 0 and triggers at their minimum). */
+static Sint16 pretend_axes[SDL_GAMEPAD_AXIS_COUNT];
+
+static void reset_pretend_axes(void)
+{
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        const bool trigger = axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
+        pretend_axes[axis] = trigger ? SDL_JOYSTICK_AXIS_MIN : 0;
+    }
+}
+
+/* Opening a gamepad sets SDL's idea of its triggers to released, whatever
+ * they are at, and a virtual pad sends its axes only when one is set: a
+ * trigger pulled before the first poll would stay lost. Setting every axis
+ * to the value it holds changes nothing but has SDL read them all again. */
+void pretend_opened(SDL_Gamepad *gamepad)
+{
+    if (!pretend_joystick || SDL_GetGamepadJoystick(gamepad) != pretend_joystick) {
+        return;
+    }
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        SDL_SetJoystickVirtualAxis(pretend_joystick, axis, pretend_axes[axis]);
+    }
+}
+
 /* SDL takes the first value it reads from an axis as that axis's rest, and
  * reads a virtual pad's axes only when one of them was set. Left alone, the
  * first move would become the rest: every axis reported twice on that move,
@@ -47,6 +73,7 @@ JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug
     /* A controller plugged earlier and still attached is left to SDL_Quit:
      * it stays connected but can no longer be driven from here. */
     pretend_joystick = id ? SDL_OpenJoystick(id) : NULL;
+    reset_pretend_axes();
     settle_at_rest(pretend_joystick);
     return (jint)id;
 }
@@ -59,7 +86,12 @@ JNIEXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretend
 
 JNIEXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendAxis(JNIEnv *, jclass, jint axis, jint value)
 {
-    return SDL_SetJoystickVirtualAxis(pretend_joystick, axis, (Sint16)(value & 0xFFFF)) ? JNI_TRUE : JNI_FALSE;
+    const Sint16 position = (Sint16)(value & 0xFFFF);
+    if (!SDL_SetJoystickVirtualAxis(pretend_joystick, axis, position)) {
+        return JNI_FALSE;
+    }
+    pretend_axes[axis] = position;
+    return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendUnplug(JNIEnv *, jclass)

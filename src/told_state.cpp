@@ -1,0 +1,274 @@
+/* What the application was told about each open gamepad; see told_state.h. */
+#include "told_state.h"
+
+/* Where a slot stands between its added record and its removed record. */
+enum SlotPhase {
+    PHASE_FREE,
+    /* Opened during this drain of SDL's queue. */
+    PHASE_OPENED,
+    /* Opened before the last drain: the next pump is SDL's first reading of
+     * the pad since it was opened (Linux reads every value then). */
+    PHASE_READING,
+    /* Read since it was opened: owes the records of its state. */
+    PHASE_OWES_STATE,
+    PHASE_LIVE,
+    /* Reported removed and closed: owes rest records and the removed record. */
+    PHASE_REMOVING
+};
+
+struct ToldSlot {
+    SDL_JoystickID id;
+    SlotPhase phase;
+    bool has_work;
+    /* Buttons told down, one bit per SDL_GamepadButton. */
+    Uint32 buttons;
+    Sint16 axes[SDL_GAMEPAD_AXIS_COUNT];
+    /* Axes told at full scale from the pad's state at arrival with no event
+     * for them since. SDL takes such a first value as the axis's rest and,
+     * if the next one lies within a quarter of centre, silently takes that
+     * one instead: the only way SDL's state changes without an event. */
+    Uint8 watched_axes;
+};
+
+static ToldSlot told[MAX_OPEN_GAMEPADS];
+int slots_with_work;
+
+bool write_record(RecordSink *sink, jint kind, SDL_JoystickID id, jint first, jint second)
+{
+    if (sink->count >= sink->capacity) {
+        return false;
+    }
+    const jint record[RECORD_INTS] = { kind, (jint)id, first, second };
+    sink->env->SetIntArrayRegion(sink->out, sink->count * RECORD_INTS, RECORD_INTS, record);
+    sink->count++;
+    return true;
+}
+
+static void update_work(int slot)
+{
+    ToldSlot *s = &told[slot];
+    const bool has_work = (s->phase != PHASE_LIVE && s->phase != PHASE_FREE) || s->watched_axes;
+    if (has_work != s->has_work) {
+        s->has_work = has_work;
+        slots_with_work += has_work ? 1 : -1;
+    }
+}
+
+static void set_phase(int slot, SlotPhase phase)
+{
+    told[slot].phase = phase;
+    update_work(slot);
+}
+
+void told_arrived(int slot, SDL_JoystickID id)
+{
+    ToldSlot *s = &told[slot];
+    s->id = id;
+    s->buttons = 0;
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        s->axes[axis] = 0;
+    }
+    s->watched_axes = 0;
+    set_phase(slot, PHASE_OPENED);
+}
+
+int told_slot_of(SDL_JoystickID id)
+{
+    for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
+        if (told[slot].phase != PHASE_FREE && told[slot].phase != PHASE_REMOVING && told[slot].id == id) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+/* Events are taken only from a live pad that SDL still reports connected.
+ * Before that, its state is read whole once SDL has read the pad; after it
+ * is detached, SDL sends releases and recentres axes to their first value,
+ * and the removed record's rest records say it right. */
+static bool takes_events(int slot)
+{
+    return told[slot].phase == PHASE_LIVE && SDL_GamepadConnected(open_gamepads[slot]);
+}
+
+static bool tell_button(RecordSink *sink, int slot, int button, bool down)
+{
+    ToldSlot *s = &told[slot];
+    const Uint32 bit = 1u << button;
+    if (((s->buttons & bit) != 0) == down) {
+        return true;
+    }
+    if (!write_record(sink, RECORD_BUTTON, s->id, button, down ? 1 : 0)) {
+        return false;
+    }
+    s->buttons ^= bit;
+    return true;
+}
+
+static bool tell_axis(RecordSink *sink, int slot, int axis, Sint16 value)
+{
+    ToldSlot *s = &told[slot];
+    if (s->axes[axis] == value) {
+        return true;
+    }
+    if (!write_record(sink, RECORD_AXIS, s->id, axis, value)) {
+        return false;
+    }
+    s->axes[axis] = value;
+    return true;
+}
+
+void told_button(RecordSink *sink, int slot, int button, bool down)
+{
+    if (button < 0 || button >= SDL_GAMEPAD_BUTTON_COUNT || !takes_events(slot)) {
+        return;
+    }
+    tell_button(sink, slot, button, down);
+}
+
+void told_axis(RecordSink *sink, int slot, int axis, Sint16 value)
+{
+    if (axis < 0 || axis >= SDL_GAMEPAD_AXIS_COUNT || !takes_events(slot)) {
+        return;
+    }
+    /* An event for the axis means SDL has its second value: no silent
+     * change can follow. */
+    if (told[slot].watched_axes & (1u << axis)) {
+        told[slot].watched_axes &= (Uint8)~(1u << axis);
+        update_work(slot);
+    }
+    tell_axis(sink, slot, axis, value);
+}
+
+static bool is_full_scale(int axis, Sint16 value)
+{
+    if (axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER) {
+        return value == SDL_JOYSTICK_AXIS_MAX;
+    }
+    return value <= SDL_JOYSTICK_AXIS_MIN + 1 || value == SDL_JOYSTICK_AXIS_MAX;
+}
+
+/* The records that take the application from rest to SDL's state of the
+ * pad, buttons first; resumable, since it writes differences only. */
+static bool tell_state(RecordSink *sink, int slot)
+{
+    SDL_Gamepad *gamepad = open_gamepads[slot];
+    for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; button++) {
+        if (!tell_button(sink, slot, button, SDL_GetGamepadButton(gamepad, (SDL_GamepadButton)button))) {
+            return false;
+        }
+    }
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        const Sint16 value = SDL_GetGamepadAxis(gamepad, (SDL_GamepadAxis)axis);
+        if (told[slot].axes[axis] == value) {
+            continue;
+        }
+        if (!tell_axis(sink, slot, axis, value)) {
+            return false;
+        }
+        if (is_full_scale(axis, value)) {
+            told[slot].watched_axes |= (Uint8)(1u << axis);
+        }
+    }
+    set_phase(slot, PHASE_LIVE);
+    return true;
+}
+
+static bool tell_watched_axes(RecordSink *sink, int slot)
+{
+    ToldSlot *s = &told[slot];
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        const Uint8 bit = (Uint8)(1u << axis);
+        if (!(s->watched_axes & bit)) {
+            continue;
+        }
+        const Sint16 value = SDL_GetGamepadAxis(open_gamepads[slot], (SDL_GamepadAxis)axis);
+        if (value == s->axes[axis]) {
+            continue;
+        }
+        if (!tell_axis(sink, slot, axis, value)) {
+            return false;
+        }
+        s->watched_axes &= (Uint8)~bit;
+        update_work(slot);
+    }
+    return true;
+}
+
+static bool tell_removal(RecordSink *sink, int slot)
+{
+    for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; button++) {
+        if (!tell_button(sink, slot, button, false)) {
+            return false;
+        }
+    }
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        if (!tell_axis(sink, slot, axis, 0)) {
+            return false;
+        }
+    }
+    if (!write_record(sink, RECORD_REMOVED, told[slot].id, 0, 0)) {
+        return false;
+    }
+    told[slot].id = 0;
+    told[slot].watched_axes = 0;
+    set_phase(slot, PHASE_FREE);
+    return true;
+}
+
+void told_removed(RecordSink *sink, int slot)
+{
+    told[slot].watched_axes = 0;
+    set_phase(slot, PHASE_REMOVING);
+    tell_removal(sink, slot);
+}
+
+bool told_queue_drained(void)
+{
+    bool read_again = false;
+    for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
+        if (told[slot].phase == PHASE_READING) {
+            set_phase(slot, PHASE_OWES_STATE);
+        } else if (told[slot].phase == PHASE_OPENED) {
+            set_phase(slot, PHASE_READING);
+            read_again = true;
+        }
+    }
+    return read_again;
+}
+
+bool told_write_owed(RecordSink *sink)
+{
+    for (int slot = 0; slot < MAX_OPEN_GAMEPADS && slots_with_work; slot++) {
+        if (!told[slot].has_work) {
+            continue;
+        }
+        bool done = true;
+        switch (told[slot].phase) {
+        case PHASE_OWES_STATE:
+            done = tell_state(sink, slot);
+            break;
+        case PHASE_REMOVING:
+            done = tell_removal(sink, slot);
+            break;
+        case PHASE_LIVE:
+            done = tell_watched_axes(sink, slot);
+            break;
+        default:
+            break;
+        }
+        if (!done) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void told_clear(void)
+{
+    for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
+        told[slot].id = 0;
+        told[slot].watched_axes = 0;
+        set_phase(slot, PHASE_FREE);
+    }
+}
