@@ -33,22 +33,6 @@ void pretend_opened(SDL_Gamepad *gamepad)
     }
 }
 
-/* SDL takes the first value it reads from an axis as that axis's rest, and
- * reads a virtual pad's axes only when one of them was set. Left alone, the
- * first move would become the rest: every axis reported twice on that move,
- * and on unplugging the stick sent back to that first position before 0.
- * So SDL reads the pad once now, while every axis is where the virtual pad
- * starts (sticks at 0, triggers at their minimum). Setting left X to 0
- * changes no value; it only marks the axes for reading. No gamepad is open
- * for the new pad yet, so its reading reports nothing; other pads read here
- * report their changes through poll, as after any poll's own reading. */
-static void settle_at_rest(SDL_Joystick *joystick)
-{
-    if (joystick && SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 0)) {
-        SDL_UpdateJoysticks();
-    }
-}
-
 JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclass, jint vendor, jint product)
 {
     /* SDL attaches and opens a virtual joystick even with its joystick
@@ -74,7 +58,6 @@ JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug
      * it stays connected but can no longer be driven from here. */
     pretend_joystick = id ? SDL_OpenJoystick(id) : NULL;
     reset_pretend_axes();
-    settle_at_rest(pretend_joystick);
     return (jint)id;
 }
 

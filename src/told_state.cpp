@@ -153,6 +153,12 @@ static bool is_full_scale(int axis, Sint16 value)
 static bool tell_state(RecordSink *sink, int slot)
 {
     SDL_Gamepad *gamepad = open_gamepads[slot];
+    /* Gone already: SDL has released its controls, and its removed event,
+     * still queued, tells what was held. */
+    if (!SDL_GamepadConnected(gamepad)) {
+        set_phase(slot, PHASE_LIVE);
+        return true;
+    }
     for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; button++) {
         if (!tell_button(sink, slot, button, SDL_GetGamepadButton(gamepad, (SDL_GamepadButton)button))) {
             return false;
