@@ -80,12 +80,20 @@ static void open_added_gamepad(RecordSink *sink, SDL_JoystickID id)
     }
     open_gamepads[slot] = gamepad;
     told_arrived(slot, id);
+
+    /* SDL sends no event for what a pad holds when it is opened: Linux
+     * reads every value on the first update after opening, and SDL takes
+     * an axis's first value silently. So SDL reads the pads now, and the
+     * state it then holds follows the added record. The events this reading
+     * queues repeat that state and drop out as repeats. */
     pretend_opened(gamepad);
+    SDL_UpdateJoysticks();
 
     const Uint32 vendor = SDL_GetGamepadVendor(gamepad);
     const Uint32 product = SDL_GetGamepadProduct(gamepad);
     write_record(sink, RECORD_ADDED, id, (jint)((vendor << 16) | (product & 0xFFFFu)),
                  (jint)SDL_GetRealGamepadType(gamepad));
+    told_arrival(sink, slot);
 }
 
 static void close_removed_gamepad(RecordSink *sink, SDL_JoystickID id)
@@ -146,19 +154,14 @@ JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_poll(JNIEnv
     }
     SDL_Event event;
     while (sink.count < sink.capacity) {
-        if (SDL_PollEvent(&event)) {
-            record_event(&sink, &event);
-            continue;
-        }
-        if (!slots_with_work) {
+        if (!SDL_PollEvent(&event)) {
+            /* Drained: SDL's state is up to date for the watched axes. */
+            if (slots_with_work) {
+                told_write_owed(&sink);
+            }
             break;
         }
-        /* A pad opened in this drain is read by the next pump, which the
-         * next SDL_PollEvent makes; its state is written once that drains. */
-        const bool read_again = told_queue_drained();
-        if (!told_write_owed(&sink) || !read_again) {
-            break;
-        }
+        record_event(&sink, &event);
     }
     return sink.count;
 }

@@ -4,12 +4,7 @@
 /* Where a slot stands between its added record and its removed record. */
 enum SlotPhase {
     PHASE_FREE,
-    /* Opened during this drain of SDL's queue. */
-    PHASE_OPENED,
-    /* Opened before the last drain: the next pump is SDL's first reading of
-     * the pad since it was opened (Linux reads every value then). */
-    PHASE_READING,
-    /* Read since it was opened: owes the records of its state. */
+    /* Opened and read: owes the records of its state. */
     PHASE_OWES_STATE,
     PHASE_LIVE,
     /* Reported removed and closed: owes rest records and the removed record. */
@@ -69,7 +64,7 @@ void told_arrived(int slot, SDL_JoystickID id)
         s->axes[axis] = 0;
     }
     s->watched_axes = 0;
-    set_phase(slot, PHASE_OPENED);
+    set_phase(slot, PHASE_OWES_STATE);
 }
 
 int told_slot_of(SDL_JoystickID id)
@@ -183,6 +178,10 @@ static bool tell_state(RecordSink *sink, int slot)
 static bool tell_watched_axes(RecordSink *sink, int slot)
 {
     ToldSlot *s = &told[slot];
+    /* A detached pad's axes read as SDL recentred them; its removal is queued. */
+    if (!SDL_GamepadConnected(open_gamepads[slot])) {
+        return true;
+    }
     for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
         const Uint8 bit = (Uint8)(1u << axis);
         if (!(s->watched_axes & bit)) {
@@ -229,18 +228,9 @@ void told_removed(RecordSink *sink, int slot)
     tell_removal(sink, slot);
 }
 
-bool told_queue_drained(void)
+bool told_arrival(RecordSink *sink, int slot)
 {
-    bool read_again = false;
-    for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
-        if (told[slot].phase == PHASE_READING) {
-            set_phase(slot, PHASE_OWES_STATE);
-        } else if (told[slot].phase == PHASE_OPENED) {
-            set_phase(slot, PHASE_READING);
-            read_again = true;
-        }
-    }
-    return read_again;
+    return tell_state(sink, slot);
 }
 
 bool told_write_owed(RecordSink *sink)

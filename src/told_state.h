@@ -30,9 +30,14 @@ bool write_record(RecordSink *sink, jint kind, SDL_JoystickID id, jint first, ji
  * when it has nothing else to do. */
 extern int slots_with_work;
 
-/* A gamepad just opened into slot: the application has been told it is at
- * rest. Its events are dropped until SDL has read the pad once more. */
+/* A gamepad just opened into slot and read once since: the application has
+ * been told it is at rest, and is owed the records of its state. */
 void told_arrived(int slot, SDL_JoystickID id);
+
+/* Writes the records of an arrived pad's state, after its added record:
+ * a record for each button SDL reports down and each axis away from rest.
+ * False when the array filled first; the rest stays owed. */
+bool told_arrival(RecordSink *sink, int slot);
 
 /* The slot of an open gamepad with this ID, or -1; costs no SDL call. */
 int told_slot_of(SDL_JoystickID id);
@@ -46,11 +51,6 @@ void told_axis(RecordSink *sink, int slot, int axis, Sint16 value);
  * rest record for each control told away from rest, then the removed
  * record, and frees the slot. What does not fit stays owed. */
 void told_removed(RecordSink *sink, int slot);
-
-/* Called when SDL's queue is drained. Moves slots opened before this drain
- * on to reading their state; true when such a slot still waits for SDL to
- * read it, so poll must take events once more. */
-bool told_queue_drained(void);
 
 /* Writes what slots owe, in slot order: the state of a pad read after it
  * arrived, a removal, an axis SDL moved without an event. False when the

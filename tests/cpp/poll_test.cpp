@@ -239,22 +239,16 @@ TEST_F(BridgeTest, OwedRecordsComeOneAPollInOrderBeforeLaterOnes)
     hold(first_joystick, SDL_GAMEPAD_BUTTON_SOUTH, SDL_GAMEPAD_AXIS_LEFTX, 20000);
     hold(second_joystick, SDL_GAMEPAD_BUTTON_NORTH, SDL_GAMEPAD_AXIS_RIGHTX, -20000);
 
-    std::vector<Record> records;
-    for (int round = 0; round < 100; round++) {
-        const std::vector<Record> one = poll_once(4);
-        ASSERT_LE(one.size(), 1u);
-        if (one.empty()) {
-            break;
-        }
-        records.push_back(one[0]);
-        if (records.size() == 3) {
-            // first's button is told, its stick not yet.
-            ASSERT_TRUE(SDL_SetJoystickVirtualAxis(first_joystick, SDL_GAMEPAD_AXIS_LEFTX, 25000));
-        }
-    }
-    EXPECT_EQ(records, std::vector<Record>({standard_pad(first), standard_pad(second),
-                                            button(first, SDL_GAMEPAD_BUTTON_SOUTH, true),
-                                            axis(first, SDL_GAMEPAD_AXIS_LEFTX, 20000),
+    // first's added record and its button are told, its stick not yet.
+    std::vector<Record> records = poll_once(4);
+    const std::vector<Record> second_record = poll_once(4);
+    records.insert(records.end(), second_record.begin(), second_record.end());
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(first_joystick, SDL_GAMEPAD_AXIS_LEFTX, 25000));
+    const std::vector<Record> rest = poll_one_at_a_time();
+    records.insert(records.end(), rest.begin(), rest.end());
+    EXPECT_EQ(records, std::vector<Record>({standard_pad(first), button(first, SDL_GAMEPAD_BUTTON_SOUTH, true),
+                                            axis(first, SDL_GAMEPAD_AXIS_LEFTX, 20000), standard_pad(second),
                                             button(second, SDL_GAMEPAD_BUTTON_NORTH, true),
                                             axis(second, SDL_GAMEPAD_AXIS_RIGHTX, -20000),
                                             axis(first, SDL_GAMEPAD_AXIS_LEFTX, 25000)}));
@@ -277,7 +271,7 @@ TEST_F(BridgeTest, PadRemovedWhileItsStateIsOwedGetsOnlyRestRecords)
     ASSERT_EQ(records, std::vector<Record>({standard_pad(pad), button(pad, SDL_GAMEPAD_BUTTON_EAST, true)}));
 
     ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
-    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_EAST, false), removed(pad)}));
+    EXPECT_EQ(poll_one_at_a_time(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_EAST, false), removed(pad)}));
     EXPECT_EQ(open_slots_holding(pad), 0);
 }
 
@@ -291,14 +285,7 @@ TEST_F(BridgeTest, RestRecordsAtRemovalComeOneAPoll)
     poll_until_quiet();
 
     ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
-    std::vector<Record> records;
-    for (int round = 0; round < 100; round++) {
-        const std::vector<Record> one = poll_once(4);
-        if (one.empty()) {
-            break;
-        }
-        records.insert(records.end(), one.begin(), one.end());
-    }
+    const std::vector<Record> records = poll_one_at_a_time();
     EXPECT_EQ(records, std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_START, false),
                                             axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, 0), removed(pad)}));
 }
