@@ -66,6 +66,7 @@ static void open_added_gamepad(RecordSink *sink, SDL_JoystickID id)
     if (told_slot_of(id) >= 0) {
         return;
     }
+    const bool read_at_open = SDL_GetJoystickFromID(id) == NULL;
     SDL_Gamepad *gamepad = SDL_OpenGamepad(id);
     if (!gamepad) {
         return;
@@ -79,7 +80,7 @@ static void open_added_gamepad(RecordSink *sink, SDL_JoystickID id)
         return;
     }
     open_gamepads[slot] = gamepad;
-    told_arrived(slot, id);
+    told_arrived(slot, id, read_at_open);
 
     /* SDL sends no event for what a pad holds when it is opened: Linux
      * reads every value on the first update after opening, and SDL takes

@@ -1,6 +1,8 @@
 /* What the application was told about each open gamepad; see told_state.h. */
 #include "told_state.h"
 
+#include "trigger_at_open.h"
+
 /* Where a slot stands between its added record and its removed record. */
 enum SlotPhase {
     PHASE_FREE,
@@ -18,11 +20,18 @@ struct ToldSlot {
     /* Buttons told down, one bit per SDL_GamepadButton. */
     Uint32 buttons;
     Sint16 axes[SDL_GAMEPAD_AXIS_COUNT];
-    /* Axes told at full scale from the pad's state at arrival with no event
-     * for them since. SDL takes such a first value as the axis's rest and,
-     * if the next one lies within a quarter of centre, silently takes that
-     * one instead: the only way SDL's state changes without an event. */
+    /* Opening its gamepad was SDL's first reading of the pad. */
+    bool read_at_open;
+    /* Controls told from the pad's state at arrival with no event for them
+     * since, whose return to rest SDL may make without an event:
+     * - an axis told at full scale: SDL takes such a first value as the
+     *   axis's rest and, if the next one lies within a quarter of centre,
+     *   silently takes that one instead;
+     * - a button told down: a d-pad held on a hat while the gamepad opened
+     *   gives SDL's gamepad no hat state to compare with, so its release
+     *   raises no gamepad event. */
     Uint8 watched_axes;
+    Uint32 watched_buttons;
 };
 
 static ToldSlot told[MAX_OPEN_GAMEPADS];
@@ -42,7 +51,8 @@ bool write_record(RecordSink *sink, jint kind, SDL_JoystickID id, jint first, ji
 static void update_work(int slot)
 {
     ToldSlot *s = &told[slot];
-    const bool has_work = (s->phase != PHASE_LIVE && s->phase != PHASE_FREE) || s->watched_axes;
+    const bool has_work =
+        (s->phase != PHASE_LIVE && s->phase != PHASE_FREE) || s->watched_axes || s->watched_buttons;
     if (has_work != s->has_work) {
         s->has_work = has_work;
         slots_with_work += has_work ? 1 : -1;
@@ -55,10 +65,12 @@ static void set_phase(int slot, SlotPhase phase)
     update_work(slot);
 }
 
-void told_arrived(int slot, SDL_JoystickID id)
+void told_arrived(int slot, SDL_JoystickID id, bool read_at_open)
 {
     ToldSlot *s = &told[slot];
     s->id = id;
+    s->read_at_open = read_at_open;
+    s->watched_buttons = 0;
     s->buttons = 0;
     for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
         s->axes[axis] = 0;
@@ -118,6 +130,10 @@ void told_button(RecordSink *sink, int slot, int button, bool down)
     if (button < 0 || button >= SDL_GAMEPAD_BUTTON_COUNT || !takes_events(slot)) {
         return;
     }
+    if (told[slot].watched_buttons & (1u << button)) {
+        told[slot].watched_buttons &= ~(1u << button);
+        update_work(slot);
+    }
     tell_button(sink, slot, button, down);
 }
 
@@ -135,9 +151,14 @@ void told_axis(RecordSink *sink, int slot, int axis, Sint16 value)
     tell_axis(sink, slot, axis, value);
 }
 
+static bool is_trigger(int axis)
+{
+    return axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
+}
+
 static bool is_full_scale(int axis, Sint16 value)
 {
-    if (axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER) {
+    if (is_trigger(axis)) {
         return value == SDL_JOYSTICK_AXIS_MAX;
     }
     return value <= SDL_JOYSTICK_AXIS_MIN + 1 || value == SDL_JOYSTICK_AXIS_MAX;
@@ -155,19 +176,33 @@ static bool tell_state(RecordSink *sink, int slot)
         return true;
     }
     for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; button++) {
-        if (!tell_button(sink, slot, button, SDL_GetGamepadButton(gamepad, (SDL_GamepadButton)button))) {
+        const bool down = SDL_GetGamepadButton(gamepad, (SDL_GamepadButton)button);
+        if (((told[slot].buttons >> button) & 1u) == (down ? 1u : 0u)) {
+            continue;
+        }
+        if (!tell_button(sink, slot, button, down)) {
             return false;
+        }
+        if (down) {
+            told[slot].watched_buttons |= 1u << button;
         }
     }
     for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
-        const Sint16 value = SDL_GetGamepadAxis(gamepad, (SDL_GamepadAxis)axis);
+        Sint16 value = SDL_GetGamepadAxis(gamepad, (SDL_GamepadAxis)axis);
+        /* SDL's own state says the trigger rests until it moves, so only
+         * its first move can show it let go: not watched. */
+        bool watch = is_full_scale(axis, value);
+        if (value == 0 && is_trigger(axis) && told[slot].read_at_open) {
+            value = trigger_held_at_open(gamepad, (SDL_GamepadAxis)axis);
+            watch = false;
+        }
         if (told[slot].axes[axis] == value) {
             continue;
         }
         if (!tell_axis(sink, slot, axis, value)) {
             return false;
         }
-        if (is_full_scale(axis, value)) {
+        if (watch) {
             told[slot].watched_axes |= (Uint8)(1u << axis);
         }
     }
@@ -175,12 +210,23 @@ static bool tell_state(RecordSink *sink, int slot)
     return true;
 }
 
-static bool tell_watched_axes(RecordSink *sink, int slot)
+static bool tell_watched(RecordSink *sink, int slot)
 {
     ToldSlot *s = &told[slot];
-    /* A detached pad's axes read as SDL recentred them; its removal is queued. */
+    /* A detached pad reads as SDL recentred it; its removal is queued. */
     if (!SDL_GamepadConnected(open_gamepads[slot])) {
         return true;
+    }
+    for (int button = 0; button < SDL_GAMEPAD_BUTTON_COUNT; button++) {
+        const Uint32 bit = 1u << button;
+        if (!(s->watched_buttons & bit) || SDL_GetGamepadButton(open_gamepads[slot], (SDL_GamepadButton)button)) {
+            continue;
+        }
+        if (!tell_button(sink, slot, button, false)) {
+            return false;
+        }
+        s->watched_buttons &= ~bit;
+        update_work(slot);
     }
     for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
         const Uint8 bit = (Uint8)(1u << axis);
@@ -217,6 +263,7 @@ static bool tell_removal(RecordSink *sink, int slot)
     }
     told[slot].id = 0;
     told[slot].watched_axes = 0;
+    told[slot].watched_buttons = 0;
     set_phase(slot, PHASE_FREE);
     return true;
 }
@@ -224,6 +271,7 @@ static bool tell_removal(RecordSink *sink, int slot)
 void told_removed(RecordSink *sink, int slot)
 {
     told[slot].watched_axes = 0;
+    told[slot].watched_buttons = 0;
     set_phase(slot, PHASE_REMOVING);
     tell_removal(sink, slot);
 }
@@ -248,7 +296,7 @@ bool told_write_owed(RecordSink *sink)
             done = tell_removal(sink, slot);
             break;
         case PHASE_LIVE:
-            done = tell_watched_axes(sink, slot);
+            done = tell_watched(sink, slot);
             break;
         default:
             break;
@@ -265,6 +313,7 @@ void told_clear(void)
     for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
         told[slot].id = 0;
         told[slot].watched_axes = 0;
+        told[slot].watched_buttons = 0;
         set_phase(slot, PHASE_FREE);
     }
 }

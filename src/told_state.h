@@ -31,8 +31,10 @@ bool write_record(RecordSink *sink, jint kind, SDL_JoystickID id, jint first, ji
 extern int slots_with_work;
 
 /* A gamepad just opened into slot and read once since: the application has
- * been told it is at rest, and is owed the records of its state. */
-void told_arrived(int slot, SDL_JoystickID id);
+ * been told it is at rest, and is owed the records of its state.
+ * read_at_open: no joystick of the pad was open before, so opening it was
+ * SDL's first reading of the pad. */
+void told_arrived(int slot, SDL_JoystickID id, bool read_at_open);
 
 /* Writes the records of an arrived pad's state, after its added record:
  * a record for each button SDL reports down and each axis away from rest.
