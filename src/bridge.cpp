@@ -7,6 +7,7 @@
 #include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
 
 #include "bridge_state.h"
+#include "removal_watch.h"
 #include "told_state.h"
 #include "sdl_setup.h"
 #include "error_text.h"
@@ -37,6 +38,7 @@ JNIEXPORT jstring JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_start(JN
     configure_sdl_hints();
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_GAMEPAD)) {
+        removal_watch_start();
         return NULL;
     }
     return new_error_string(env, SDL_GetError());
@@ -51,6 +53,7 @@ JNIEXPORT void JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_stop(JNIEnv
         }
     }
     told_clear();
+    removal_watch_stop();
     /* SDL_Quit frees the pretend controller's joystick; a handle kept past
      * it would point at memory a later SDL object may reuse. */
     pretend_joystick = NULL;
@@ -116,6 +119,7 @@ static void record_event(RecordSink *sink, const SDL_Event *event)
         open_added_gamepad(sink, event->gdevice.which);
         break;
     case SDL_EVENT_GAMEPAD_REMOVED:
+        removal_taken();
         close_removed_gamepad(sink, event->gdevice.which);
         break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:

@@ -1,6 +1,7 @@
 /* What the application was told about each open gamepad; see told_state.h. */
 #include "told_state.h"
 
+#include "removal_watch.h"
 #include "trigger_at_open.h"
 
 /* Where a slot stands between its added record and its removed record. */
@@ -90,12 +91,12 @@ int told_slot_of(SDL_JoystickID id)
 }
 
 /* Events are taken only from a live pad that SDL still reports connected.
- * Before that, its state is read whole once SDL has read the pad; after it
- * is detached, SDL sends releases and recentres axes to their first value,
- * and the removed record's rest records say it right. */
+ * Before that, its state is read whole; once it is detached, SDL sends
+ * releases and recentres axes to their first value, and the removed
+ * record's rest records say it right. */
 static bool takes_events(int slot)
 {
-    return told[slot].phase == PHASE_LIVE && SDL_GamepadConnected(open_gamepads[slot]);
+    return told[slot].phase == PHASE_LIVE && (!removal_queued() || SDL_GamepadConnected(open_gamepads[slot]));
 }
 
 static bool tell_button(RecordSink *sink, int slot, int button, bool down)
