@@ -85,13 +85,10 @@ static void open_added_gamepad(RecordSink *sink, SDL_JoystickID id)
     open_gamepads[slot] = gamepad;
     told_arrived(slot, id, read_at_open);
 
-    /* SDL sends no event for what a pad holds when it is opened: Linux
-     * reads every value on the first update after opening, and SDL takes
-     * an axis's first value silently. So SDL reads the pads now, and the
-     * state it then holds follows the added record. The events this reading
-     * queues repeat that state and drop out as repeats. */
+    /* SDL sends gamepad events only for an open gamepad, and none for what
+     * it read while opening it (it reads a pad as it opens its joystick),
+     * so the state it holds now follows the added record. */
     pretend_opened(gamepad);
-    SDL_UpdateJoysticks();
 
     const Uint32 vendor = SDL_GetGamepadVendor(gamepad);
     const Uint32 product = SDL_GetGamepadProduct(gamepad);

@@ -22,7 +22,8 @@ static void reset_pretend_axes(void)
 /* Opening a gamepad sets SDL's idea of its triggers to released, whatever
  * they are at, and a virtual pad sends its axes only when one is set: a
  * trigger pulled before the first poll would stay lost. Setting every axis
- * to the value it holds changes nothing but has SDL read them all again. */
+ * to the value it holds changes nothing but has SDL read them all again.
+ * The events that reading queues repeat the state poll reports at arrival. */
 void pretend_opened(SDL_Gamepad *gamepad)
 {
     if (!pretend_joystick || SDL_GetGamepadJoystick(gamepad) != pretend_joystick) {
@@ -31,6 +32,7 @@ void pretend_opened(SDL_Gamepad *gamepad)
     for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
         SDL_SetJoystickVirtualAxis(pretend_joystick, axis, pretend_axes[axis]);
     }
+    SDL_UpdateJoysticks();
 }
 
 JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclass, jint vendor, jint product)

@@ -288,16 +288,16 @@ private:
             expect(record[3] > SDL_GAMEPAD_TYPE_UNKNOWN && record[3] < SDL_GAMEPAD_TYPE_COUNT,
                    "added %u: type %d", id, record[3]);
             // The application is told the pad at rest, then its state as
-            // SDL reads it once the bridge has opened it: opening a gamepad
-            // sets SDL's idea of its triggers to rest, whatever they are at,
-            // then the bridge has SDL read every pad, the pretend pad's
-            // axes all again.
+            // SDL holds it once the bridge has opened it: opening a gamepad
+            // sets SDL's idea of its triggers to rest, whatever they are at.
+            // For the pretend pad the bridge then has SDL read every pad,
+            // the pretend pad's axes all again.
             d.joy_axes[SDL_GAMEPAD_AXIS_LEFT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
             d.joy_axes[SDL_GAMEPAD_AXIS_RIGHT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
             if (id == pretend_) {
                 d.axes_changed = true;
+                sdl_reads_pads();
             }
-            sdl_reads_pads();
             Reported view;
             reported_[id] = view;
             ever_reported_.insert(id);
