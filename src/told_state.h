@@ -26,12 +26,12 @@ struct RecordSink {
 /* Writes one record; false when it would not fit (nothing is written). */
 bool write_record(RecordSink *sink, jint kind, SDL_JoystickID id, jint first, jint second);
 
-/* Nonzero while some slot owes records or watches an axis: poll's one check
- * when it has nothing else to do. */
+/* Nonzero while some slot owes records or watches a control: poll's one
+ * check when it has nothing else to do. */
 extern int slots_with_work;
 
-/* A gamepad just opened into slot and read once since: the application has
- * been told it is at rest, and is owed the records of its state.
+/* A gamepad just opened into slot: the application has been told it is at
+ * rest, and is owed the records of its state.
  * read_at_open: no joystick of the pad was open before, so opening it was
  * SDL's first reading of the pad. */
 void told_arrived(int slot, SDL_JoystickID id, bool read_at_open);
@@ -54,9 +54,10 @@ void told_axis(RecordSink *sink, int slot, int axis, Sint16 value);
  * record, and frees the slot. What does not fit stays owed. */
 void told_removed(RecordSink *sink, int slot);
 
-/* Writes what slots owe, in slot order: the state of a pad read after it
- * arrived, a removal, an axis SDL moved without an event. False when the
- * array filled first; the rest stays owed for the next poll. */
+/* Writes what slots owe, in slot order: the state of a pad that arrived, a
+ * removal, a watched control that SDL brought back to rest without an
+ * event. False when the array filled first; the rest stays owed for the
+ * next poll. */
 bool told_write_owed(RecordSink *sink);
 
 /* Forgets every slot (stop). */
