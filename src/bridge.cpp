@@ -7,6 +7,8 @@
 #include "quorvane_Kiravel_gamepad_DesktopGamepads.h"
 
 #include "bridge_state.h"
+#include "removal_watch.h"
+#include "told_state.h"
 #include "sdl_setup.h"
 #include "error_text.h"
 
@@ -36,6 +38,7 @@ JNIEXPORT jstring JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_start(JN
     configure_sdl_hints();
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_GAMEPAD)) {
+        removal_watch_start();
         return NULL;
     }
     return new_error_string(env, SDL_GetError());
@@ -49,39 +52,27 @@ JNIEXPORT void JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_stop(JNIEnv
             open_gamepads[slot] = NULL;
         }
     }
+    told_clear();
+    removal_watch_stop();
     /* SDL_Quit frees the pretend controller's joystick; a handle kept past
      * it would point at memory a later SDL object may reuse. */
     pretend_joystick = NULL;
     SDL_Quit();
 }
 
-static bool slot_holds(int slot, SDL_JoystickID id)
+/* Opens a newly announced gamepad into the lowest free slot and writes its
+ * added record. Nothing is reported when SDL announces a device again
+ * (it does whenever a mapping is added for it), the open fails, or all
+ * slots are taken. */
+static void open_added_gamepad(RecordSink *sink, SDL_JoystickID id)
 {
-    return open_gamepads[slot] && SDL_GetGamepadID(open_gamepads[slot]) == id;
-}
-
-static bool is_open(SDL_JoystickID id)
-{
-    for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
-        if (slot_holds(slot, id)) {
-            return true;
-        }
+    if (told_slot_of(id) >= 0) {
+        return;
     }
-    return false;
-}
-
-/* Opens a newly announced gamepad into the lowest free slot and fills its
- * added record. False when there is nothing to report: SDL announces a device
- * again whenever a mapping is added for it, the open failed, or all slots
- * are taken. */
-static bool open_added_gamepad(SDL_JoystickID id, jint record[RECORD_INTS])
-{
-    if (is_open(id)) {
-        return false;
-    }
+    const bool read_at_open = SDL_GetJoystickFromID(id) == NULL;
     SDL_Gamepad *gamepad = SDL_OpenGamepad(id);
     if (!gamepad) {
-        return false;
+        return;
     }
     int slot = 0;
     while (slot < MAX_OPEN_GAMEPADS && open_gamepads[slot]) {
@@ -89,56 +80,62 @@ static bool open_added_gamepad(SDL_JoystickID id, jint record[RECORD_INTS])
     }
     if (slot == MAX_OPEN_GAMEPADS) {
         SDL_CloseGamepad(gamepad);
-        return false;
+        return;
     }
     open_gamepads[slot] = gamepad;
+    told_arrived(slot, id, read_at_open);
+
+    /* SDL sends gamepad events only for an open gamepad, and none for what
+     * it read while opening it (it reads a pad as it opens its joystick),
+     * so the state it holds now follows the added record. */
+    pretend_opened(gamepad);
 
     const Uint32 vendor = SDL_GetGamepadVendor(gamepad);
     const Uint32 product = SDL_GetGamepadProduct(gamepad);
-    record[0] = RECORD_ADDED;
-    record[1] = (jint)id;
-    record[2] = (jint)((vendor << 16) | (product & 0xFFFFu));
-    record[3] = (jint)SDL_GetRealGamepadType(gamepad);
-    return true;
+    write_record(sink, RECORD_ADDED, id, (jint)((vendor << 16) | (product & 0xFFFFu)),
+                 (jint)SDL_GetRealGamepadType(gamepad));
+    told_arrival(sink, slot);
 }
 
-static void close_removed_gamepad(SDL_JoystickID id)
+static void close_removed_gamepad(RecordSink *sink, SDL_JoystickID id)
 {
-    /* Every match is closed, not only the first. */
-    for (int slot = 0; slot < MAX_OPEN_GAMEPADS; slot++) {
-        if (slot_holds(slot, id)) {
-            SDL_CloseGamepad(open_gamepads[slot]);
-            open_gamepads[slot] = NULL;
-        }
+    const int slot = told_slot_of(id);
+    if (slot < 0) {
+        write_record(sink, RECORD_REMOVED, id, 0, 0);
+        return;
     }
+    SDL_CloseGamepad(open_gamepads[slot]);
+    open_gamepads[slot] = NULL;
+    told_removed(sink, slot);
 }
 
-/* Turns one SDL event into a record; false for events that are not reported. */
-static bool record_from_event(const SDL_Event *event, jint record[RECORD_INTS])
+static void record_event(RecordSink *sink, const SDL_Event *event)
 {
     switch (event->type) {
     case SDL_EVENT_GAMEPAD_ADDED:
-        return open_added_gamepad(event->gdevice.which, record);
+        open_added_gamepad(sink, event->gdevice.which);
+        break;
     case SDL_EVENT_GAMEPAD_REMOVED:
-        close_removed_gamepad(event->gdevice.which);
-        record[0] = RECORD_REMOVED;
-        record[1] = (jint)event->gdevice.which;
-        return true;
+        removal_taken();
+        close_removed_gamepad(sink, event->gdevice.which);
+        break;
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-    case SDL_EVENT_GAMEPAD_BUTTON_UP:
-        record[0] = RECORD_BUTTON;
-        record[1] = (jint)event->gbutton.which;
-        record[2] = (jint)event->gbutton.button;
-        record[3] = event->gbutton.down ? 1 : 0;
-        return true;
-    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
-        record[0] = RECORD_AXIS;
-        record[1] = (jint)event->gaxis.which;
-        record[2] = (jint)event->gaxis.axis;
-        record[3] = (jint)event->gaxis.value;
-        return true;
+    case SDL_EVENT_GAMEPAD_BUTTON_UP: {
+        const int slot = told_slot_of(event->gbutton.which);
+        if (slot >= 0) {
+            told_button(sink, slot, event->gbutton.button, event->gbutton.down);
+        }
+        break;
+    }
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION: {
+        const int slot = told_slot_of(event->gaxis.which);
+        if (slot >= 0) {
+            told_axis(sink, slot, event->gaxis.axis, event->gaxis.value);
+        }
+        break;
+    }
     default:
-        return false;
+        break;
     }
 }
 
@@ -149,24 +146,26 @@ JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_poll(JNIEnv
     if (!out) {
         return 0;
     }
-    const jsize capacity = env->GetArrayLength(out) / RECORD_INTS;
-    if (capacity <= 0) {
+    RecordSink sink = { env, out, 0, env->GetArrayLength(out) / RECORD_INTS };
+    if (sink.capacity <= 0) {
         return 0;
     }
-    jint count = 0;
+    /* Records owed from the last poll come before anything SDL queued. */
+    if (slots_with_work && !told_write_owed(&sink)) {
+        return sink.count;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        jint record[RECORD_INTS] = { 0, 0, 0, 0 };
-        if (!record_from_event(&event, record)) {
-            continue;
-        }
-        env->SetIntArrayRegion(out, count * RECORD_INTS, RECORD_INTS, record);
-        count++;
-        if (count == capacity) {
+    while (sink.count < sink.capacity) {
+        if (!SDL_PollEvent(&event)) {
+            /* Drained: SDL's state is up to date for the watched axes. */
+            if (slots_with_work) {
+                told_write_owed(&sink);
+            }
             break;
         }
+        record_event(&sink, &event);
     }
-    return count;
+    return sink.count;
 }
 
 JNIEXPORT jstring JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_name(JNIEnv *env, jclass, jint id)

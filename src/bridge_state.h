@@ -27,4 +27,8 @@ extern SDL_Gamepad *open_gamepads[MAX_OPEN_GAMEPADS];
 /* The virtual joystick plugged in last through pretendPlug, or null. */
 extern SDL_Joystick *pretend_joystick;
 
+/* poll has just opened this gamepad; when it is the pretend controller, its
+ * axes are set again so that SDL's next reading finds them (see pretend.cpp). */
+void pretend_opened(SDL_Gamepad *gamepad);
+
 #endif

@@ -7,20 +7,32 @@
 
 SDL_Joystick *pretend_joystick;
 
-/* SDL takes the first value it reads from an axis as that axis's rest, and
- * reads a virtual pad's axes only when one of them was set. Left alone, the
- * first move would become the rest: every axis reported twice on that move,
- * and on unplugging the stick sent back to that first position before 0.
- * So SDL reads the pad once now, while every axis is where the virtual pad
- * starts (sticks at 0, triggers at their minimum). Setting left X to 0
- * changes no value; it only marks the axes for reading. No gamepad is open
- * for the new pad yet, so its reading reports nothing; other pads read here
- * report their changes through poll, as after any poll's own reading. */
-static void settle_at_rest(SDL_Joystick *joystick)
+/* The axis values last set on pretend_joystick, as SDL's virtual pad holds
+ * them (it starts with sticks at 0 and triggers at their minimum). */
+static Sint16 pretend_axes[SDL_GAMEPAD_AXIS_COUNT];
+
+static void reset_pretend_axes(void)
 {
-    if (joystick && SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 0)) {
-        SDL_UpdateJoysticks();
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        const bool trigger = axis == SDL_GAMEPAD_AXIS_LEFT_TRIGGER || axis == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER;
+        pretend_axes[axis] = trigger ? SDL_JOYSTICK_AXIS_MIN : 0;
     }
+}
+
+/* Opening a gamepad sets SDL's idea of its triggers to released, whatever
+ * they are at, and a virtual pad sends its axes only when one is set: a
+ * trigger pulled before the first poll would stay lost. Setting every axis
+ * to the value it holds changes nothing but has SDL read them all again.
+ * The events that reading queues repeat the state poll reports at arrival. */
+void pretend_opened(SDL_Gamepad *gamepad)
+{
+    if (!pretend_joystick || SDL_GetGamepadJoystick(gamepad) != pretend_joystick) {
+        return;
+    }
+    for (int axis = 0; axis < SDL_GAMEPAD_AXIS_COUNT; axis++) {
+        SDL_SetJoystickVirtualAxis(pretend_joystick, axis, pretend_axes[axis]);
+    }
+    SDL_UpdateJoysticks();
 }
 
 JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug(JNIEnv *, jclass, jint vendor, jint product)
@@ -47,7 +59,7 @@ JNIEXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendPlug
     /* A controller plugged earlier and still attached is left to SDL_Quit:
      * it stays connected but can no longer be driven from here. */
     pretend_joystick = id ? SDL_OpenJoystick(id) : NULL;
-    settle_at_rest(pretend_joystick);
+    reset_pretend_axes();
     return (jint)id;
 }
 
@@ -59,7 +71,12 @@ JNIEXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretend
 
 JNIEXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendAxis(JNIEnv *, jclass, jint axis, jint value)
 {
-    return SDL_SetJoystickVirtualAxis(pretend_joystick, axis, (Sint16)(value & 0xFFFF)) ? JNI_TRUE : JNI_FALSE;
+    const Sint16 position = (Sint16)(value & 0xFFFF);
+    if (!SDL_SetJoystickVirtualAxis(pretend_joystick, axis, position)) {
+        return JNI_FALSE;
+    }
+    pretend_axes[axis] = position;
+    return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_quorvane_Kiravel_gamepad_DesktopGamepads_pretendUnplug(JNIEnv *, jclass)

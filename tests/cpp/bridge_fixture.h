@@ -188,6 +188,22 @@ protected:
         return records;
     }
 
+    // Polls with room for one record until two polls in a row find none:
+    // one empty poll may only mark the end of one of SDL's reading rounds.
+    std::vector<Record> poll_one_at_a_time()
+    {
+        std::vector<Record> records;
+        int empty = 0;
+        for (int round = 0; round < 1000 && empty < 2; round++) {
+            const std::vector<Record> one = poll_once(4);
+            EXPECT_LE(one.size(), 1u);
+            empty = one.empty() ? empty + 1 : 0;
+            records.insert(records.end(), one.begin(), one.end());
+        }
+        EXPECT_EQ(empty, 2) << "poll never ran dry";
+        return records;
+    }
+
     RecordingJniEnv jni;
 
 private:

@@ -164,16 +164,14 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PollVendorProduct,
 
 class PollAxisValue : public BridgeTest, public ::testing::WithParamInterface<Sint16> {};
 
-// SDL repeats and echoes axis values, so only the last one is asserted.
+// SDL sends a virtual pad's first axis value twice; the application hears it once.
 TEST_P(PollAxisValue, ArrivesSignExtended)
 {
     const SDL_JoystickID pad = attach_pad();
     SDL_Joystick *joystick = drive(pad);
     poll_until_quiet();
     ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_RIGHTY, GetParam()));
-    const std::vector<jint> values = axis_values(poll_until_quiet(), pad, SDL_GAMEPAD_AXIS_RIGHTY);
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), GetParam());
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, GetParam())}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PollAxisValue, ::testing::Values(-32768, -1, 1, 32767));
@@ -201,21 +199,95 @@ TEST_F(BridgeTest, UnplugReleasesHeldInputsBeforeTheRemovedRecord)
     poll_until_quiet();
     ASSERT_TRUE(SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, true));
     ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 20000));
-    const std::vector<Record> held = poll_until_quiet();
-    ASSERT_EQ(only(held, RECORD_BUTTON, pad), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, true)}));
-    ASSERT_EQ(axis_values(held, pad, SDL_GAMEPAD_AXIS_LEFTX).back(), 20000);
+    // SDL's virtual pad reports its axes before its buttons.
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 20000),
+                                                       button(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, true)}));
+
+    // SDL releases and recentres the pad before its removal; the
+    // application hears each held control once, at rest, and nothing else.
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, false),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 0), removed(pad)}));
+    EXPECT_EQ(open_slots_holding(pad), 0);
+}
+
+// Controls held on a pad before the bridge first polls: a virtual pad's
+// state set through its own joystick handle, as a real pad's would be.
+void hold(SDL_Joystick *joystick, int button_number, int axis_number, Sint16 value)
+{
+    ASSERT_TRUE(SDL_SetJoystickVirtualButton(joystick, button_number, true));
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, axis_number, value));
+}
+
+TEST_F(BridgeTest, StateAtArrivalFollowsTheAddedRecord)
+{
+    const SDL_JoystickID pad = attach_pad();
+    hold(drive(pad), SDL_GAMEPAD_BUTTON_WEST, SDL_GAMEPAD_AXIS_RIGHTY, -12000);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(pad), button(pad, SDL_GAMEPAD_BUTTON_WEST, true),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, -12000)}));
+}
+
+// With room for one record per poll, the state of two arriving pads comes
+// over several polls, each pad's after its added record, and a change made
+// meanwhile comes after all of it.
+TEST_F(BridgeTest, OwedRecordsComeOneAPollInOrderBeforeLaterOnes)
+{
+    const SDL_JoystickID first = attach_pad();
+    const SDL_JoystickID second = attach_pad();
+    SDL_Joystick *first_joystick = drive(first);
+    SDL_Joystick *second_joystick = drive(second);
+    hold(first_joystick, SDL_GAMEPAD_BUTTON_SOUTH, SDL_GAMEPAD_AXIS_LEFTX, 20000);
+    hold(second_joystick, SDL_GAMEPAD_BUTTON_NORTH, SDL_GAMEPAD_AXIS_RIGHTX, -20000);
+
+    // first's added record and its button are told, its stick not yet.
+    std::vector<Record> records = poll_once(4);
+    const std::vector<Record> second_record = poll_once(4);
+    records.insert(records.end(), second_record.begin(), second_record.end());
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(first_joystick, SDL_GAMEPAD_AXIS_LEFTX, 25000));
+    const std::vector<Record> rest = poll_one_at_a_time();
+    records.insert(records.end(), rest.begin(), rest.end());
+    EXPECT_EQ(records, std::vector<Record>({standard_pad(first), button(first, SDL_GAMEPAD_BUTTON_SOUTH, true),
+                                            axis(first, SDL_GAMEPAD_AXIS_LEFTX, 20000), standard_pad(second),
+                                            button(second, SDL_GAMEPAD_BUTTON_NORTH, true),
+                                            axis(second, SDL_GAMEPAD_AXIS_RIGHTX, -20000),
+                                            axis(first, SDL_GAMEPAD_AXIS_LEFTX, 25000)}));
+
+    ASSERT_TRUE(SDL_SetJoystickVirtualButton(first_joystick, SDL_GAMEPAD_BUTTON_SOUTH, false));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(first, SDL_GAMEPAD_BUTTON_SOUTH, false)}));
+}
+
+// A pad that leaves while its state is still owed: what it was told comes
+// back to rest, then the removal; nothing it was never told.
+TEST_F(BridgeTest, PadRemovedWhileItsStateIsOwedGetsOnlyRestRecords)
+{
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    hold(joystick, SDL_GAMEPAD_BUTTON_EAST, SDL_GAMEPAD_AXIS_LEFTY, 30000);
+    ASSERT_TRUE(SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_BACK, true));
+    std::vector<Record> records = poll_once(4);
+    const std::vector<Record> told = poll_once(4);
+    records.insert(records.end(), told.begin(), told.end());
+    ASSERT_EQ(records, std::vector<Record>({standard_pad(pad), button(pad, SDL_GAMEPAD_BUTTON_EAST, true)}));
 
     ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
-    const std::vector<Record> records = poll_until_quiet();
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back(), removed(pad));
-    const std::vector<Record> before_removal(records.begin(), records.end() - 1);
-    EXPECT_EQ(only(before_removal, RECORD_BUTTON, pad),
-              std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, false)}));
-    const std::vector<jint> leftx = axis_values(before_removal, pad, SDL_GAMEPAD_AXIS_LEFTX);
-    ASSERT_FALSE(leftx.empty());
-    EXPECT_EQ(leftx.back(), 0);
+    EXPECT_EQ(poll_one_at_a_time(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_EAST, false), removed(pad)}));
     EXPECT_EQ(open_slots_holding(pad), 0);
+}
+
+// The removal's rest records, like the state at arrival, never split:
+// with a one-record array they come one a poll, the removed record last.
+TEST_F(BridgeTest, RestRecordsAtRemovalComeOneAPoll)
+{
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    hold(joystick, SDL_GAMEPAD_BUTTON_START, SDL_GAMEPAD_AXIS_RIGHTY, -32768);
+    poll_until_quiet();
+
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
+    const std::vector<Record> records = poll_one_at_a_time();
+    EXPECT_EQ(records, std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_START, false),
+                                            axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, 0), removed(pad)}));
 }
 
 // Sixteen pads fill the table; the seventeenth is closed again unreported,
@@ -234,7 +306,11 @@ TEST_F(BridgeTest, SeventeenthPadIsNotReportedButItsRemovalIs)
         push_gamepad_event(SDL_EVENT_GAMEPAD_ADDED, pads.back());
     }
     const SDL_JoystickID extra = attach_pad();
-    EXPECT_EQ(only(poll_until_quiet(), RECORD_ADDED, extra), std::vector<Record>());
+    hold(drive(extra), SDL_GAMEPAD_BUTTON_SOUTH, SDL_GAMEPAD_AXIS_LEFTX, 20000);
+    const std::vector<Record> records = poll_until_quiet();
+    for (const Record &r : records) {
+        EXPECT_NE(r.id, static_cast<jint>(extra)) << "a record for the 17th pad: " << r;
+    }
     for (SDL_JoystickID pad : pads) {
         EXPECT_EQ(open_slots_holding(pad), 1) << "pad " << pad;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "bridge_fixture.h"
@@ -161,6 +162,100 @@ TEST_F(Pretend, UnplugReportsOnlyRestValuesThenTheRemoval)
     }
     // Neither pretendUnplug nor poll keeps a handle on the pad it let go.
     EXPECT_EQ(SDL_GetJoystickFromID(pad), nullptr) << "SDL still holds an open joystick for the unplugged pad";
+}
+
+// One control set between pretendPlug and the first poll, with no poll
+// between them: it shows right after the added record, and letting go
+// gives the one rest record a real pad gives.
+struct HeldCase {
+    const char *what;
+    bool is_button;
+    int number;
+    jint held;      // the value pretendAxis is given (buttons: ignored)
+    jint reported;  // what the record carries
+    jint rest;      // the value pretendAxis is given to let go
+    jint let_go;    // what the record of letting go carries
+};
+
+std::ostream &operator<<(std::ostream &out, const HeldCase &c)
+{
+    return out << c.what;
+}
+
+class PretendHeldAtArrival : public Pretend, public ::testing::WithParamInterface<HeldCase> {
+protected:
+    void hold(const HeldCase &c, bool held)
+    {
+        if (c.is_button) {
+            EXPECT_TRUE(press(c.number, held ? JNI_TRUE : JNI_FALSE));
+        } else {
+            EXPECT_TRUE(move(c.number, held ? c.held : c.rest));
+        }
+    }
+    Record record(SDL_JoystickID pad, const HeldCase &c, bool held)
+    {
+        if (c.is_button) {
+            return button(pad, c.number, held);
+        }
+        return axis(pad, c.number, held ? c.reported : c.let_go);
+    }
+};
+
+TEST_P(PretendHeldAtArrival, ShowsAfterTheAddedRecordAndLetsGoOnce)
+{
+    const HeldCase c = GetParam();
+    const jint id = plug(TEST_VENDOR, TEST_PRODUCT);
+    ASSERT_NE(id, 0);
+    const SDL_JoystickID pad = static_cast<SDL_JoystickID>(id);
+    hold(c, true);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({added(pad, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD),
+                                                       record(pad, c, true)}));
+    hold(c, false);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({record(pad, c, false)}));
+    hold(c, true);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({record(pad, c, true)}));
+    // Whatever SDL took as the axis's rest, unplugging brings it to 0.
+    unplug();
+    const Record at_rest = c.is_button ? button(pad, c.number, false) : axis(pad, c.number, 0);
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({at_rest, removed(pad)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, PretendHeldAtArrival,
+    ::testing::Values(HeldCase{"south", true, SDL_GAMEPAD_BUTTON_SOUTH, 0, 1, 0, 0},
+                      HeldCase{"dpad_left", true, SDL_GAMEPAD_BUTTON_DPAD_LEFT, 0, 1, 0, 0},
+                      HeldCase{"leftx_off_centre", false, SDL_GAMEPAD_AXIS_LEFTX, 20000, 20000, 0, 0},
+                      HeldCase{"lefty_full_up", false, SDL_GAMEPAD_AXIS_LEFTY, -32768, -32768, 0, 0},
+                      HeldCase{"rightx_full_right", false, SDL_GAMEPAD_AXIS_RIGHTX, 32767, 32767, 0, 0},
+                      // A value near centre after a full-scale first one is what SDL
+                      // may take as the axis's new rest.
+                      HeldCase{"righty_full_then_near_centre", false, SDL_GAMEPAD_AXIS_RIGHTY, 32767, 32767, 3000, 3000},
+                      HeldCase{"left_trigger_pulled", false, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 32767, 32767, -32768, 0},
+                      HeldCase{"right_trigger_pulled", false, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767, 32767, -32768, 0}),
+    [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.what); });
+
+// A player holding accelerate while plugging in: everything set before the
+// first poll is the pad's state at arrival, and each control lets go once.
+TEST_F(Pretend, EverythingHeldBeforeTheFirstPollIsItsStateAtArrival)
+{
+    const jint id = plug(0x045e, 0x028e);
+    ASSERT_NE(id, 0);
+    const SDL_JoystickID pad = static_cast<SDL_JoystickID>(id);
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_TRUE));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTX, 20000));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 32767));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({added(pad, 0x045e, 0x028e, SDL_GAMEPAD_TYPE_XBOX360),
+                                                       button(pad, SDL_GAMEPAD_BUTTON_SOUTH, true),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 20000),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 32767)}));
+    EXPECT_TRUE(press(SDL_GAMEPAD_BUTTON_SOUTH, JNI_FALSE));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({button(pad, SDL_GAMEPAD_BUTTON_SOUTH, false)}));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFTX, 0));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 0)}));
+    EXPECT_TRUE(move(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0)}));
+    unplug();
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({removed(pad)}));
 }
 
 TEST_F(Pretend, OutOfRangeInputsAreRefusedAndChangeNothing)

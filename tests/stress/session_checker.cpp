@@ -123,7 +123,7 @@ private:
     }
 
     // The bridge's own handles agree with what it told the application:
-    // one slot per reported controller, and the pretend handle exactly while
+    // one slot per reported controller still attached, and the pretend handle exactly while
     // a pretend controller can be driven. A handle kept past SDL_Quit would
     // point at memory a later SDL object may take.
     void check_handles()
@@ -136,8 +136,13 @@ private:
                 expect(reported_.count(id) == 1, "a slot holds %u, which is not reported", id);
             }
         }
-        expect(held.size() == reported_.size(), "%zu slots held for %zu reported controllers", held.size(),
-               reported_.size());
+        // A pad that left may owe its rest records and removed record
+        // with its handle already closed.
+        for (const auto &entry : reported_) {
+            const auto device = devices_.find(entry.first);
+            const bool attached = device != devices_.end() && device->second.attached;
+            expect(!attached || held.count(entry.first) == 1, "reported controller %u holds no slot", entry.first);
+        }
         if (pretend_ == 0) {
             expect(pretend_joystick == nullptr, "a pretend handle is kept with no pretend controller plugged");
         } else {
@@ -282,18 +287,18 @@ private:
                    static_cast<unsigned>(record[2]), static_cast<unsigned>(word));
             expect(record[3] > SDL_GAMEPAD_TYPE_UNKNOWN && record[3] < SDL_GAMEPAD_TYPE_COUNT,
                    "added %u: type %d", id, record[3]);
-            // The bridge opens it with the state SDL last pumped; earlier
-            // changes are never reported as changes. Opening a gamepad sets
-            // SDL's idea of its triggers to rest, whatever they are at.
+            // The application is told the pad at rest, then its state as
+            // SDL holds it once the bridge has opened it: opening a gamepad
+            // sets SDL's idea of its triggers to rest, whatever they are at.
+            // For the pretend pad the bridge then has SDL read every pad,
+            // the pretend pad's axes all again.
             d.joy_axes[SDL_GAMEPAD_AXIS_LEFT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
             d.joy_axes[SDL_GAMEPAD_AXIS_RIGHT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
+            if (id == pretend_) {
+                d.axes_changed = true;
+                sdl_reads_pads();
+            }
             Reported view;
-            for (int b = 0; b < BUTTONS; b++) {
-                view.buttons[b] = d.joy_buttons[b];
-            }
-            for (int a = 0; a < AXES; a++) {
-                view.axes[a] = is_trigger(a) ? 0 : d.joy_axes[a];  // a released trigger reads 0
-            }
             reported_[id] = view;
             ever_reported_.insert(id);
             break;
@@ -303,10 +308,10 @@ private:
             expect(device != devices_.end() && !device->second.attached,
                    "removed record for %u, which was not detached in this session", id);
             if (seen != reported_.end()) {
-                // SDL releases what was held, and brings every axis back
-                // to rest, before it reports the removal.
+                // Every control told away from rest, the guide button
+                // included, is brought back to rest before the removal.
                 for (int b = 0; b < BUTTONS; b++) {
-                    expect(b == SDL_GAMEPAD_BUTTON_GUIDE || seen->second.buttons[b] == 0,
+                    expect(seen->second.buttons[b] == 0,
                            "removed %u with button %d still down", id, b);
                 }
                 for (int a = 0; a < AXES; a++) {
@@ -319,17 +324,29 @@ private:
             expect(seen != reported_.end(), "button record for %u, which is not reported", id);
             expect(record[2] >= 0 && record[2] < BUTTONS, "button record for %u: button %d", id, record[2]);
             expect(record[3] == 0 || record[3] == 1, "button record for %u: value %d", id, record[3]);
-            if (result_.ok) {
-                seen->second.buttons[record[2]] = record[3];
+            if (!result_.ok) {
+                break;
             }
+            // Every record is a change: no repeat, no release without press.
+            expect(seen->second.buttons[record[2]] != record[3], "button record for %u: button %d told %d again",
+                   id, record[2], record[3]);
+            // A pad that left is only brought back to rest.
+            expect(device->second.attached || record[3] == 0, "button %d of %u pressed after it was detached",
+                   record[2], id);
+            seen->second.buttons[record[2]] = record[3];
             break;
         case RECORD_AXIS:
             expect(seen != reported_.end(), "axis record for %u, which is not reported", id);
             expect(record[2] >= 0 && record[2] < AXES, "axis record for %u: axis %d", id, record[2]);
             expect(record[3] >= -32768 && record[3] <= 32767, "axis record for %u: value %d", id, record[3]);
-            if (result_.ok) {
-                seen->second.axes[record[2]] = record[3];
+            if (!result_.ok) {
+                break;
             }
+            expect(seen->second.axes[record[2]] != record[3], "axis record for %u: axis %d told %d again", id,
+                   record[2], record[3]);
+            expect(device->second.attached || record[3] == 0, "axis %d of %u moved to %d after it was detached",
+                   record[2], id, record[3]);
+            seen->second.axes[record[2]] = record[3];
             break;
         default:
             expect(false, "record of kind %d", kind);
@@ -428,6 +445,11 @@ private:
             expect(jni_.calls.empty(), "name(%u) made a JNI call and returned null", id);
             return;
         }
+        // A pad that left may still owe its removed record, its handle closed.
+        const auto device = devices_.find(id);
+        if (text == nullptr && device != devices_.end() && !device->second.attached) {
+            return;
+        }
         expect(text != nullptr, "name(%u) of an open controller gave null", id);
         if (!result_.ok) {
             return;
@@ -462,19 +484,16 @@ private:
         d.gamepad = SDL_IsGamepad(static_cast<SDL_JoystickID>(id));
         set_trigger_rest(d);
         d.attached_at = index_;
-        // pretendPlug has SDL read every pad once, the new one at rest.
-        d.axes_changed = true;
         devices_[static_cast<SDL_JoystickID>(id)] = d;
         pretend_ = static_cast<SDL_JoystickID>(id);
-        sdl_reads_pads();
         note_if_table_full();
     }
 
+    // A virtual pad starts with its triggers released, as SDL holds it too.
     static void set_trigger_rest(Device &d)
     {
-        d.axes[SDL_GAMEPAD_AXIS_LEFT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
-        d.axes[SDL_GAMEPAD_AXIS_RIGHT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
-
+        d.axes[SDL_GAMEPAD_AXIS_LEFT_TRIGGER] = d.joy_axes[SDL_GAMEPAD_AXIS_LEFT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
+        d.axes[SDL_GAMEPAD_AXIS_RIGHT_TRIGGER] = d.joy_axes[SDL_GAMEPAD_AXIS_RIGHT_TRIGGER] = SDL_JOYSTICK_AXIS_MIN;
     }
 
     void pretend_button(jint button, jint down)

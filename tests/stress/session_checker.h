@@ -5,12 +5,15 @@
 // The model knows which virtual gamepads are attached, the state each was set
 // to, which controller IDs the application has been told about and not yet
 // told are gone, and what each of those last reported for every button and
-// axis. SDL's own habits are part of it: a pad's state becomes events only
-// when SDL reads the pads (in a poll that begins with the queue drained, and
-// in pretendPlug), state set before the bridge opened a pad is never reported
-// as a change, trigger axes rest at -32768 and read from 0 to 32767, the
-// guide button's release may be held back, and a pad attached while all 16
-// slots are taken may stay unreported.
+// axis. Every record must be a change from what the application was told,
+// a pad's state at arrival is reported after its added record, and a pad
+// that left is only brought back to rest. SDL's own habits are part of it: a
+// pad's state reaches SDL only when SDL reads the pads (in a poll that begins
+// with the queue drained), opening a gamepad makes SDL take its triggers as
+// released (the bridge has the pretend pad's axes read again), trigger axes
+// rest at -32768 and read from 0 to 32767, the guide button's release may be
+// held back, and a pad attached while all 16 slots are taken may stay
+// unreported.
 #ifndef KIRAVEL_TESTS_SESSION_CHECKER_H
 #define KIRAVEL_TESTS_SESSION_CHECKER_H
 

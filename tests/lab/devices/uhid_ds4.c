@@ -286,6 +286,9 @@ static int set_control(int control, int down)
 
 static int set_axis(int axis, enum pad_position position)
 {
+    if (position == POSITION_PART) {
+        return -1; /* not played by this pad */
+    }
     const int trigger = axis == AXIS_LEFTTRIGGER || axis == AXIS_RIGHTTRIGGER;
     const unsigned char rest = trigger ? 0x00 : 0x80;
     report[axis_bytes[axis]] = position == POSITION_MIN ? 0x00 : position == POSITION_MAX ? 0xFF : rest;

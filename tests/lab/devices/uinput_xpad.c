@@ -32,16 +32,16 @@ static const int key_codes[CONTROL_COUNT] = {
 
 struct axis_range {
     int code;
-    int min, max, rest;
+    int min, max, rest, part;
 };
 
 static const struct axis_range axes[AXIS_COUNT] = {
-    [AXIS_LEFTX] = { ABS_X, -32768, 32767, 0 },
-    [AXIS_LEFTY] = { ABS_Y, -32768, 32767, 0 },
-    [AXIS_RIGHTX] = { ABS_RX, -32768, 32767, 0 },
-    [AXIS_RIGHTY] = { ABS_RY, -32768, 32767, 0 },
-    [AXIS_LEFTTRIGGER] = { ABS_Z, 0, 255, 0 },
-    [AXIS_RIGHTTRIGGER] = { ABS_RZ, 0, 255, 0 },
+    [AXIS_LEFTX] = { ABS_X, -32768, 32767, 0, 20000 },
+    [AXIS_LEFTY] = { ABS_Y, -32768, 32767, 0, 20000 },
+    [AXIS_RIGHTX] = { ABS_RX, -32768, 32767, 0, 20000 },
+    [AXIS_RIGHTY] = { ABS_RY, -32768, 32767, 0, 20000 },
+    [AXIS_LEFTTRIGGER] = { ABS_Z, 0, 255, 0, 160 },
+    [AXIS_RIGHTTRIGGER] = { ABS_RZ, 0, 255, 0, 160 },
 };
 
 struct model {
@@ -61,6 +61,10 @@ static const struct model models[] = {
 static const struct model *model;
 static int device = -1;
 static int dpad_held[CONTROL_COUNT];
+/* What the pad holds from its creation: set by commands sent while it is
+ * unplugged, back at rest when it is unplugged. */
+static int keys_held[CONTROL_COUNT];
+static int axis_values[AXIS_COUNT];
 
 static int emit(int type, int code, int value)
 {
@@ -77,11 +81,12 @@ static int emit_and_sync(int type, int code, int value)
     return emit(type, code, value) == 0 && emit(EV_SYN, SYN_REPORT, 0) == 0 ? 0 : -1;
 }
 
-static int setup_axis(int code, int min, int max, int fuzz, int flat)
+static int setup_axis(int code, int min, int max, int fuzz, int flat, int value)
 {
     struct uinput_abs_setup abs;
     memset(&abs, 0, sizeof(abs));
     abs.code = (unsigned short)code;
+    abs.absinfo.value = value;
     abs.absinfo.minimum = min;
     abs.absinfo.maximum = max;
     abs.absinfo.fuzz = fuzz;
@@ -104,10 +109,13 @@ static int plug(void)
     for (int axis = 0; axis < AXIS_COUNT; axis++) {
         const int stick = axes[axis].min < 0;
         failed |= ioctl(device, UI_SET_ABSBIT, axes[axis].code);
-        failed |= setup_axis(axes[axis].code, axes[axis].min, axes[axis].max, stick ? 16 : 0, stick ? 128 : 0);
+        failed |= setup_axis(axes[axis].code, axes[axis].min, axes[axis].max, stick ? 16 : 0, stick ? 128 : 0,
+                             axis_values[axis]);
     }
-    failed |= ioctl(device, UI_SET_ABSBIT, ABS_HAT0X) | setup_axis(ABS_HAT0X, -1, 1, 0, 0);
-    failed |= ioctl(device, UI_SET_ABSBIT, ABS_HAT0Y) | setup_axis(ABS_HAT0Y, -1, 1, 0, 0);
+    int hat_x, hat_y;
+    dpad_to_hat_axes(dpad_held, &hat_x, &hat_y);
+    failed |= ioctl(device, UI_SET_ABSBIT, ABS_HAT0X) | setup_axis(ABS_HAT0X, -1, 1, 0, 0, hat_x);
+    failed |= ioctl(device, UI_SET_ABSBIT, ABS_HAT0Y) | setup_axis(ABS_HAT0Y, -1, 1, 0, 0, hat_y);
 
     struct uinput_setup setup;
     memset(&setup, 0, sizeof(setup));
@@ -118,7 +126,24 @@ static int plug(void)
     snprintf(setup.name, sizeof(setup.name), "%s", model->device_name);
     failed |= ioctl(device, UI_DEV_SETUP, &setup);
     failed |= ioctl(device, UI_DEV_CREATE);
+    /* Keys have no initial value in the setup: held ones go down at once,
+     * before anything can have opened the new device. */
+    for (int control = 0; !failed && control < CONTROL_COUNT; control++) {
+        if (keys_held[control]) {
+            failed |= emit(EV_KEY, key_codes[control], 1);
+        }
+    }
+    failed |= emit(EV_SYN, SYN_REPORT, 0);
     return failed ? -1 : 0;
+}
+
+static void let_go(void)
+{
+    memset(keys_held, 0, sizeof(keys_held));
+    memset(dpad_held, 0, sizeof(dpad_held));
+    for (int axis = 0; axis < AXIS_COUNT; axis++) {
+        axis_values[axis] = axes[axis].rest;
+    }
 }
 
 static int unplug(void)
@@ -129,6 +154,7 @@ static int unplug(void)
     const int failed = ioctl(device, UI_DEV_DESTROY);
     close(device);
     device = -1;
+    let_go();
     return failed ? -1 : 0;
 }
 
@@ -137,6 +163,9 @@ static int set_control(int control, int down)
     if (control >= CONTROL_DPUP && control <= CONTROL_DPRIGHT) {
         int x, y;
         dpad_held[control] = down;
+        if (device < 0) {
+            return 0;
+        }
         dpad_to_hat_axes(dpad_held, &x, &y);
         const int vertical = control == CONTROL_DPUP || control == CONTROL_DPDOWN;
         return emit_and_sync(EV_ABS, vertical ? ABS_HAT0Y : ABS_HAT0X, vertical ? y : x);
@@ -144,14 +173,19 @@ static int set_control(int control, int down)
     if (!key_codes[control]) {
         return -1;
     }
-    return emit_and_sync(EV_KEY, key_codes[control], down);
+    keys_held[control] = down;
+    return device < 0 ? 0 : emit_and_sync(EV_KEY, key_codes[control], down);
 }
 
 static int set_axis(int axis, enum pad_position position)
 {
     const struct axis_range *range = &axes[axis];
-    const int value = position == POSITION_MIN ? range->min : position == POSITION_MAX ? range->max : range->rest;
-    return emit_and_sync(EV_ABS, range->code, value);
+    const int value = position == POSITION_MIN   ? range->min
+                      : position == POSITION_MAX ? range->max
+                      : position == POSITION_PART ? range->part
+                                                  : range->rest;
+    axis_values[axis] = value;
+    return device < 0 ? 0 : emit_and_sync(EV_ABS, range->code, value);
 }
 
 int main(int argc, char **argv)
@@ -192,10 +226,10 @@ int main(int argc, char **argv)
             return 0;
         case VERB_PRESS:
         case VERB_RELEASE:
-            failed = device < 0 || set_control(command.control, command.verb == VERB_PRESS) < 0;
+            failed = set_control(command.control, command.verb == VERB_PRESS) < 0;
             break;
         case VERB_AXIS:
-            failed = device < 0 || set_axis(command.axis, command.position) < 0;
+            failed = set_axis(command.axis, command.position) < 0;
             break;
         }
         if (failed) {

@@ -140,6 +140,12 @@ public final class DesktopGamepads {
      * Drains pending events into {@code out}, four ints per record, without allocating. Events
      * that do not fit stay queued for the next call; an array shorter than four ints takes none.
      *
+     * <p>A controller's added record is followed by its state as it arrives: a record for each
+     * button held and each axis away from rest. Every later record is a change from what the
+     * application was last told. When a controller leaves, each control last told away from rest
+     * comes back at rest, then its removed record. Records that do not fit come first in the next
+     * call, never split.
+     *
      * @param out the application's array; ints past the records written are left alone. Null is
      *     taken as an array too short for a record: the call returns 0 and leaves the queue alone
      * @return the number of records written, at most {@code out.length / 4}
@@ -159,7 +165,8 @@ public final class DesktopGamepads {
 
     /**
      * Plugs in a virtual gamepad with all 26 buttons and 6 axes; its added record follows in
-     * {@link #poll(int[])}. A second plug leaves the first one connected, no longer driven, until
+     * {@link #poll(int[])}, with the buttons and axes set before that poll as its state on
+     * arrival. A second plug leaves the first one connected, no longer driven, until
      * {@link #stop()}.
      *
      * @param vendor the USB vendor ID it reports (low 16 bits used)
@@ -182,7 +189,8 @@ public final class DesktopGamepads {
      * Moves an axis of the virtual gamepad, in raw joystick values: a stick from -32768 to
      * 32767, and a trigger the same way, from -32768 (released, reported as 0) to 32767 (fully
      * pulled); 0 on a trigger reports about 16383. A plugged controller starts at rest (sticks
-     * at 0, triggers released), so a move reports only the axis moved.
+     * at 0, triggers released), so a move reports only the axis moved; a move made before its
+     * added record has been polled shows in its state on arrival.
      *
      * @param axis a {@link GamepadAxis} number, 0 to 5
      * @param value the position; only its low 16 bits are used, as a signed number
@@ -190,6 +198,9 @@ public final class DesktopGamepads {
      */
     public static synchronized native boolean pretendAxis(int axis, int value);
 
-    /** Unplugs the virtual gamepad plugged in last, if any; its removed record follows. */
+    /**
+     * Unplugs the virtual gamepad plugged in last, if any: poll then brings each of its controls
+     * away from rest back to rest, and gives its removed record.
+     */
     public static synchronized native void pretendUnplug();
 }

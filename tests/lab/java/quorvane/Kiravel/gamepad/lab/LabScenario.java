@@ -158,6 +158,22 @@ public final class LabScenario {
             }
             ids.put(pad, r.id);
             out.printf("added %s: id %d, word %08x, type %d, name \"%s\"%n", pad.family, r.id, r.first, r.second, name);
+            skipStateAtRest();
+        }
+    }
+
+    /**
+     * A pad's state at arrival follows its added record: for a pad at rest, at most sticks a few
+     * counts off centre (SDL gives a DS4's centre byte 128 as 128).
+     */
+    private void skipStateAtRest() {
+        while (consumed < records.size()) {
+            Rec r = records.get(consumed);
+            if (r.kind != DesktopGamepads.RECORD_AXIS || !ids.containsValue(r.id)
+                    || Math.abs(r.second) > STICK_REST_TOLERANCE) {
+                return;
+            }
+            consumed++;
         }
     }
 
