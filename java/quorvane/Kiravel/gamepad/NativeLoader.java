@@ -2,25 +2,16 @@ package quorvane.Kiravel.gamepad;
 
 import java.io.File;
 import java.io.IOException;
-import java.io.InputStream;
+import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
-import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
-import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.nio.file.StandardCopyOption;
-import java.nio.file.attribute.PosixFilePermissions;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
-import java.util.Arrays;
-import java.util.HexFormat;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import java.util.stream.Stream;
 
 /**
  * Finds and loads the bridge once per JVM, in the order {@link DesktopGamepads#load()} gives,
@@ -95,8 +86,9 @@ final class NativeLoader {
         }
         Target target = Target.running();
         List<String> tried = new ArrayList<>();
+        boolean ownFileWouldHelp = true;
         try {
-            search(target, tried);
+            ownFileWouldHelp = search(target, tried);
         } catch (IllegalCallerException e) {
             // System.load's refusal under --illegal-native-access=deny: no other file would fare better.
             boolean named = NativeLoader.class.getModule().isNamed();
@@ -115,7 +107,7 @@ final class NativeLoader {
         if (loadedFrom != null) {
             refused = List.copyOf(tried);
         } else if (failure == null) {
-            failure = failure(tried, target.fileName());
+            failure = failure(tried, target.fileName(), ownFileWouldHelp && target.nativeDirectory() != null);
         }
     }
 
@@ -172,11 +164,16 @@ final class NativeLoader {
         return held.isEmpty() ? "none" : String.join(", ", held);
     }
 
-    private static void search(Target target, List<String> tried) {
-        String explicit = System.getProperty(LIBRARY_PROPERTY);
-        if (explicit != null) {
-            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
-            return;
+    /**
+     * Tries each place in turn until one loads; returns false when the trouble was where to
+     * unpack the jar's copy, which a file of the user's own would not be the answer to.
+     */
+    private static boolean search(Target target, List<String> tried) {
+        String explicit = System.getProperty(LIBRARY_PROPERTY, "");
+        // An empty value is what a launch script gives for a variable that is not set.
+        if (!explicit.isEmpty()) {
+            tryFile(Paths.get(explicit), null, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
+            return true;
         }
         String path = System.getProperty("java.library.path", "");
         String none = "java.library.path (" + path + "): no " + target.fileName() + " there";
@@ -184,8 +181,8 @@ final class NativeLoader {
             Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
             if (Files.exists(file)) {
                 none = null;
-                if (tryFile(file, "java.library.path: " + file, target, tried)) {
-                    return;
+                if (tryFile(file, null, "java.library.path: " + file, target, tried)) {
+                    return true;
                 }
             }
         }
@@ -195,36 +192,55 @@ final class NativeLoader {
         String from = target.nativeDirectory();
         if (from == null) {
             tried.add("jar: no native for " + target.osName() + " on " + target.osArch() + "; the jar holds " + heldNatives());
-            return;
+            return false;
         }
         String resource = resource(from);
-        Path file;
+        Unpacking.Entry entry;
         try {
-            file = target.windows() ? unpackShared(resource, Paths.get(System.getProperty("java.io.tmpdir", ""), "kiravel-gamepad"))
-                    : unpackPrivately(resource);
+            entry = Unpacking.read(resource);
         } catch (IOException e) {
-            String tmp = "java.io.tmpdir (" + System.getProperty("java.io.tmpdir") + ")";
-            tried.add("jar entry " + resource + ": " + (e instanceof NoSuchFileException
-                    ? tmp + " does not exist; point -Djava.io.tmpdir at a directory that does"
-                    : e instanceof AccessDeniedException
-                    ? tmp + " is not writable for this user; point -Djava.io.tmpdir at a directory that is"
-                    : e.getMessage() + "; the jar holds " + heldNatives()));
-            return;
+            tried.add("jar entry " + resource + ": " + e.getMessage()
+                    + (e.getMessage().equals(Unpacking.NOT_IN_JAR) ? "; the jar holds " + heldNatives() : ""));
+            return true;
         }
+        String tmpdir = System.getProperty("java.io.tmpdir", "");
+        Unpacking.Copy copy;
         try {
-            if (tryFile(file, "jar entry " + resource + " unpacked to " + file, target, tried)) {
+            Path root = OwnFolders.root(tmpdir, OwnFolders.cacheHome());
+            copy = target.windows() ? Unpacking.shared(entry, root) : Unpacking.privately(entry, root);
+        } catch (AccessDeniedException e) {
+            tried.add("jar entry " + resource + ": java.io.tmpdir (" + tmpdir + ") is not writable for this user;"
+                    + " point -Djava.io.tmpdir at a directory that is");
+            return false;
+        } catch (IOException e) {
+            tried.add("jar entry " + resource + ": " + e.getMessage());
+            return false;
+        }
+        try (copy) {
+            if (tryFile(copy.file(), copy.held(), "jar entry " + resource + " unpacked to " + copy.file(), target, tried)) {
                 tried.remove(none);
             }
+        } catch (IOException e) {
+            // Closing a file opened for reading: nothing to report.
         } finally {
-            if (!target.windows()) {
-                removeUnpacked(file);
+            if (copy.temporary()) {
+                Unpacking.remove(copy.file());
             }
         }
+        return true;
     }
 
-    /** Checks and loads one file; true when it loaded, otherwise the reason is added to tried. */
-    private static boolean tryFile(Path file, String place, Target target, List<String> tried) {
-        String problem = LibraryFile.problem(file, target);
+    /**
+     * Checks and loads one file, through {@code held} where the caller holds it open; true when it
+     * loaded, otherwise the reason is added to tried.
+     */
+    private static boolean tryFile(Path file, FileChannel held, String place, Target target, List<String> tried) {
+        String problem;
+        try {
+            problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held.position(0), target);
+        } catch (IOException e) {
+            problem = "cannot be read: " + e.getMessage();
+        }
         if (problem == null) {
             try {
                 System.load(file.toAbsolutePath().toString());
@@ -309,111 +325,6 @@ final class NativeLoader {
         return null;
     }
 
-    private static byte[] readResource(String resource) throws IOException {
-        try (InputStream in = NativeLoader.class.getResourceAsStream("/" + resource)) {
-            if (in == null) {
-                throw new IOException("not in the jar");
-            }
-            return in.readAllBytes();
-        }
-    }
-
-    /**
-     * Copies a jar entry into a new directory of a random name that only this user may enter,
-     * as a file only this user may read; the caller deletes both.
-     */
-    static Path unpackPrivately(String resource) throws IOException {
-        byte[] bytes = readResource(resource);
-        Path dir = Files.createTempDirectory("kiravel-gamepad-",
-                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-        Path file = dir.resolve(Paths.get(resource).getFileName());
-        try {
-            Files.write(Files.createFile(file, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))),
-                    bytes);
-        } catch (IOException e) {
-            removeUnpacked(file);
-            throw e;
-        }
-        return file;
-    }
-
-    /**
-     * The jar entry as a file in {@code base/<SHA-256 of its bytes>/}: the copy already there when
-     * its bytes are the entry's, else a new one moved into place whole. The other directories in
-     * {@code base}, left by other versions, are removed where nothing holds their files any more.
-     */
-    static Path unpackShared(String resource, Path base) throws IOException {
-        byte[] bytes = readResource(resource);
-        Path dir;
-        try {
-            dir = base.resolve(HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes)));
-        } catch (NoSuchAlgorithmException e) {
-            throw new IOException("this JVM has no SHA-256", e);
-        }
-        // One level at a time, so that a java.io.tmpdir that does not exist is reported, not made.
-        for (Path level : List.of(base, dir)) {
-            try {
-                Files.createDirectory(level);
-            } catch (FileAlreadyExistsException e) {
-                // Made by an earlier start, or by another JVM starting now.
-            }
-        }
-        Path file = dir.resolve(Paths.get(resource).getFileName());
-        if (!sameBytes(file, bytes)) {
-            Path part = Files.createTempFile(dir, "unpacking-", ".part");
-            try {
-                Files.write(part, bytes);
-                Files.move(part, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
-            } catch (IOException e) {
-                // Another JVM may have put the same bytes there first and be holding them.
-                if (!sameBytes(file, bytes)) {
-                    throw e;
-                }
-            } finally {
-                Files.deleteIfExists(part);
-            }
-        }
-        for (Path other : list(base)) {
-            if (!other.equals(dir) && Files.isDirectory(other)) {
-                // A DLL that another JVM still has loaded stays until a later start.
-                removeDirectory(other);
-            }
-        }
-        return file;
-    }
-
-    private static boolean sameBytes(Path file, byte[] bytes) throws IOException {
-        return Files.isRegularFile(file) && Arrays.equals(Files.readAllBytes(file), bytes);
-    }
-
-    /** Deletes a directory's files and then the directory; false when something stays (in use, say). */
-    private static boolean removeDirectory(Path dir) {
-        try {
-            for (Path file : list(dir)) {
-                Files.deleteIfExists(file);
-            }
-            return Files.deleteIfExists(dir);
-        } catch (IOException e) {
-            return false;
-        }
-    }
-
-    /** A directory's entries, listed whole first: Windows cannot remove a directory open for listing. */
-    private static List<Path> list(Path dir) throws IOException {
-        try (Stream<Path> listing = Files.list(dir)) {
-            return listing.toList();
-        }
-    }
-
-    /** Deletes an unpacked file and its directory now, or failing that when the JVM exits. */
-    private static void removeUnpacked(Path file) {
-        if (!removeDirectory(file.getParent())) {
-            // Exit-time deletion runs in reverse order of registration: the file, then its directory.
-            file.getParent().toFile().deleteOnExit();
-            file.toFile().deleteOnExit();
-        }
-    }
-
     private static String describe(ClassLoader loader) {
         if (loader == null) {
             return "bootstrap";
@@ -423,13 +334,14 @@ final class NativeLoader {
                 + Integer.toHexString(System.identityHashCode(loader));
     }
 
-    private static String failure(List<String> tried, String fileName) {
+    /** The reason of a failed search; {@code advise} when a build of the user's own is the way out. */
+    private static String failure(List<String> tried, String fileName, boolean advise) {
         StringBuilder text = new StringBuilder("Could not load the kiravel_gamepad native library. Tried:");
         for (String place : tried) {
             text.append("\n  - ").append(place);
         }
         // Another file would not help against a copy that another class loader holds.
-        if (tried.stream().noneMatch(reason -> reason.contains(ANOTHER_LOADER))) {
+        if (advise && tried.stream().noneMatch(reason -> reason.contains(ANOTHER_LOADER))) {
             text.append("\nPoint -D").append(LIBRARY_PROPERTY)
                     .append("=/path/to/").append(fileName).append(" at a build of the library for this machine.");
         }

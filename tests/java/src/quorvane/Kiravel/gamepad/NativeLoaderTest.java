@@ -23,10 +23,13 @@ import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.HashSet;
+import java.util.HexFormat;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
@@ -86,6 +89,7 @@ class NativeLoaderTest {
                         "ffff9d000000-ffff9d0a0000 r-xp 00000000 08:01 7890 /lib/ld-musl-aarch64.so.1"), NativeLoader.MUSL),
                 Arguments.of("glibc JVM through gcompat on musl", String.join("\n",
                         "7f3b1c000000-7f3b1c004000 r-xp 00000000 08:01 1111 /lib/libgcompat.so.0",
+                        "7f3b1c100000-7f3b1c101000 r-xp 00000000 08:01 1112 /lib/ld-linux-x86-64.so.2",
                         "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
                 Arguments.of("static program", String.join("\n",
                         "00400000-00401000 r-xp 00000000 08:01 42 /opt/tool/static-tool",
@@ -115,22 +119,14 @@ class NativeLoaderTest {
         assertEquals(arch, NativeLoader.archOf(osArch));
     }
 
-    static Stream<Arguments> neededNames() {
-        return Stream.of(
-                Arguments.of(List.of("libSDL3.so.0", "libm.so.6", "libc.so.6"), NativeLoader.GLIBC),
-                Arguments.of(List.of("libdl.so.2", "libpthread.so.0", "libc.so.6"), NativeLoader.GLIBC),
-                Arguments.of(List.of("libc.so"), NativeLoader.MUSL),
-                Arguments.of(List.of("libc.musl-x86_64.so.1"), NativeLoader.MUSL),
-                Arguments.of(List.of("libgcc_s.so.1", "libc.musl-aarch64.so.1"), NativeLoader.MUSL),
-                Arguments.of(List.of("libm.so.6"), null),
-                Arguments.of(List.of(), null));
-    }
-
-    /** NEEDED as glibc's, Debian's musl-gcc's and Alpine's linkers write it. */
+    /** NEEDED names as glibc's, Debian's musl-gcc's and Alpine's linkers write them, and loader file names. */
     @ParameterizedTest(name = "{0}")
-    @MethodSource("neededNames")
-    void neededNamesTellTheCLibrary(List<String> needed, String libc) {
-        assertEquals(libc, LibraryFile.libcOfNeeded(needed));
+    @CsvSource(nullValues = "none", value = {"libc.so.6, glibc", "libc-2.31.so, glibc", "ld-2.12.so, glibc",
+            "ld-linux-x86-64.so.2, glibc", "ld-linux-aarch64.so.1, glibc", "libc.so, musl", "libc.musl-x86_64.so.1, musl",
+            "libc.musl-aarch64.so.1, musl", "ld-musl-x86_64.so.1, musl", "libm.so.6, none", "libgcc_s.so.1, none",
+            "libSDL3.so.0, none", "libc-tools.so, none"})
+    void fileNamesTellTheCLibrary(String name, String libc) {
+        assertEquals(libc, NativeLoader.libcOfFileName(name));
     }
 
     static Stream<Arguments> targets() {
@@ -172,6 +168,12 @@ class NativeLoaderTest {
                         "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
                         + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n",
                         OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
+                Arguments.of("glibc 2.12 with the stack mapped last", OLD_GLIBC_ERROR,
+                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
+                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n"
+                        + "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]\n"
+                        + "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n",
+                        OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
                 Arguments.of("a glibc whose file name has no version",
                         "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)",
                         "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6\n",
@@ -194,20 +196,18 @@ class NativeLoaderTest {
 
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
-        Path one = NativeLoader.unpackPrivately(GLIBC_ENTRY);
-        Path two = NativeLoader.unpackPrivately(GLIBC_ENTRY);
-        try {
-            assertNotEquals(one.getParent(), two.getParent());
-            for (Path file : List.of(one, two)) {
+        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
+        try (Unpacking.Copy one = Unpacking.privately(entry, scratch); Unpacking.Copy two = Unpacking.privately(entry, scratch)) {
+            assertNotEquals(one.file().getParent(), two.file().getParent());
+            for (Unpacking.Copy copy : List.of(one, two)) {
+                Path file = copy.file();
+                assertTrue(copy.temporary());
+                assertEquals(scratch, file.getParent().getParent());
                 assertEquals(FILE_NAME, file.getFileName().toString());
                 assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file.getParent())));
                 assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
                 assertArrayEquals(Files.readAllBytes(ChildJvm.glibcLibrary()), Files.readAllBytes(file));
-            }
-        } finally {
-            for (Path file : List.of(one, two)) {
-                Files.delete(file);
-                Files.delete(file.getParent());
+                assertTrue(copy.held().isOpen());
             }
         }
     }
@@ -219,38 +219,51 @@ class NativeLoaderTest {
     }
 
     /**
-     * The Windows way of unpacking, with a jar entry this class path holds: one copy per content,
-     * reused while it is whole, replaced when it is not, and other versions' copies removed.
+     * The Windows way of unpacking: one copy per content, in a folder named by the SHA-256 of its
+     * bytes, reused while it is whole, replaced when it is not.
      */
     @Test
     void sharedUnpackingKeepsOneCopyPerContent() throws IOException {
-        Path base = scratch.resolve("kiravel-gamepad");
-        Path oldVersion = Files.createDirectories(base.resolve("0123abcd"));
-        Files.writeString(oldVersion.resolve("kiravel_gamepad.dll"), "an older build");
+        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
         byte[] library = Files.readAllBytes(ChildJvm.glibcLibrary());
-
-        Path file = NativeLoader.unpackShared(GLIBC_ENTRY, base);
-        assertEquals(List.of(file), tree(base), "the old version's copy is still there");
-        assertEquals(base, file.getParent().getParent());
-        assertTrue(file.getParent().getFileName().toString().matches("\\p{XDigit}{64}"), file.toString());
+        Path base = scratch.resolve("kiravel-gamepad");
+        Path file;
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+            file = copy.file();
+            assertFalse(copy.temporary());
+        }
+        assertEquals(base.resolve(sha256(library)).resolve(FILE_NAME), file);
         assertArrayEquals(library, Files.readAllBytes(file));
+        assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(base)));
 
         // A later start finds the same bytes and leaves the file alone.
         FileTime marked = FileTime.fromMillis(1_000_000_000_000L);
         Files.setLastModifiedTime(file, marked);
-        assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+            assertEquals(file, copy.file());
+        }
         assertEquals(marked, Files.getLastModifiedTime(file));
 
-        // A copy cut short (a start killed while writing, say) is replaced whole.
-        Files.write(file, Arrays.copyOf(library, 100));
-        assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
-        assertArrayEquals(library, Files.readAllBytes(file));
-        assertEquals(List.of(file), tree(base));
+        // A copy cut short (a start killed while writing, say), or one of the same size with other
+        // bytes, is replaced whole.
+        byte[] altered = library.clone();
+        altered[altered.length / 2] ^= 1;
+        for (byte[] wrong : List.of(Arrays.copyOf(library, 100), altered)) {
+            Files.write(file, wrong);
+            try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+                assertEquals(file, copy.file());
+            }
+            assertArrayEquals(library, Files.readAllBytes(file));
+            assertEquals(List.of(file), tree(base));
+        }
+    }
 
-        // The loader reports a java.io.tmpdir that does not exist rather than making one.
-        Path gone = scratch.resolve("gone");
-        assertThrows(NoSuchFileException.class, () -> NativeLoader.unpackShared(GLIBC_ENTRY, gone.resolve("kiravel-gamepad")));
-        assertFalse(Files.exists(gone));
+    static String sha256(byte[] bytes) throws IOException {
+        try {
+            return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes));
+        } catch (NoSuchAlgorithmException e) {
+            throw new IOException(e);
+        }
     }
 
     @Test
@@ -385,6 +398,20 @@ class NativeLoaderTest {
         throw new AssertionError("no section of type " + type);
     }
 
+    /** Where the dynamic symbol table's entry for {@code name} is. */
+    private static int symbol(ByteBuffer elf, String name) {
+        int table = sectionHeader(elf, 11);
+        int strings = (int) elf.getLong((int) elf.getLong(40) + 64 * elf.getInt(table + 40) + 24);
+        byte[] wanted = (name + "\0").getBytes(StandardCharsets.US_ASCII);
+        for (int at = (int) elf.getLong(table + 24), end = at + (int) elf.getLong(table + 32); at < end; at += 24) {
+            int from = strings + elf.getInt(at);
+            if (Arrays.equals(elf.array(), from, from + wanted.length, wanted, 0, wanted.length)) {
+                return at;
+            }
+        }
+        throw new AssertionError("no dynamic symbol " + name);
+    }
+
     /** Renames every occurrence of the zero-terminated string {@code name} to one of the same length. */
     private static void rename(ByteBuffer elf, String name, String to) {
         byte[] from = (name + "\0").getBytes(StandardCharsets.US_ASCII);
@@ -449,7 +476,13 @@ class NativeLoaderTest {
                 Arguments.of("a missing file that then appears", (Setup) scratch -> Map.of(
                         NativeLoader.LIBRARY_PROPERTY, scratch.resolve("none.so").toString(),
                         "replaceWith", ChildJvm.glibcLibrary().toString()), "none.so: no such file"),
+                Arguments.of("a build whose entry point is only referred to", patched("undefined.so",
+                        elf -> elf.putShort(symbol(elf, LAST_ENTRY_POINT) + 6, (short) 0)),
+                        "a shared library that lacks the entry points " + LAST_ENTRY_POINT + ": an older or damaged build"),
+                Arguments.of("a big-endian ELF of this machine", patched("big-endian.so", elf -> elf.put(5, (byte) 2)),
+                        "an ELF file for another machine (64-bit big-endian, machine "),
                 Arguments.of("a truncated header", patched("truncated.so", elf -> elf.limit(40)), DAMAGED),
+                Arguments.of("a file cut inside a header field", patched("inside.so", elf -> elf.limit(44)), DAMAGED),
                 Arguments.of("a file cut short", patched("cut.so", elf -> elf.limit(elf.limit() / 2)), DAMAGED),
                 Arguments.of("section headers just past the end", patched("past.so", elf -> elf.putLong(40, elf.limit())), DAMAGED),
                 Arguments.of("section headers at 2^31", patched("far.so", elf -> elf.putLong(40, 1L << 31)), DAMAGED),
@@ -478,11 +511,12 @@ class NativeLoaderTest {
         List<String> labels = new ArrayList<>();
         List<String> reasons = new ArrayList<>();
         List<String> cases = new ArrayList<>();
-        for (Arguments row : badLibraries().toList()) {
-            Object[] fields = row.get();
+        List<Arguments> rows = badLibraries().toList();
+        for (int row = 0; row < rows.size(); row++) {
+            Object[] fields = rows.get(row).get();
             Map<String, String> properties;
             try {
-                properties = ((Setup) fields[1]).in(Files.createDirectory(scratch.resolve("case" + cases.size())));
+                properties = ((Setup) fields[1]).in(Files.createDirectory(scratch.resolve("case" + row)));
             } catch (TestAbortedException e) {
                 continue;
             }
@@ -505,9 +539,12 @@ class NativeLoaderTest {
             String reason = reasons.get(i);
             checks.add(() -> {
                 assertTrue(line.startsWith(label + ": vendor 45e product 28e; same reason true;"
-                        + " start throws UnsatisfiedLinkError; reason UnsatisfiedLinkError: "), line);
+                        + " start throws UnsatisfiedLinkError; claim given up true; reason UnsatisfiedLinkError: "), line);
                 assertTrue(line.contains(reason), line);
-                assertEquals(2, line.split(" / ").length - 1, "not one place tried and one hint: " + line);
+                // A build of one's own is no answer on a machine there is no build for.
+                boolean hint = !reason.contains("for which there is no build");
+                assertEquals(hint ? 2 : 1, line.split(" / ").length - 1, "not one place tried and " + (hint ? "one" : "no") + " hint: " + line);
+                assertEquals(hint, line.contains(" / Point -D" + NativeLoader.LIBRARY_PROPERTY), line);
                 assertFalse(line.toLowerCase(Locale.ROOT).contains("warning"), line);
                 assertFalse(line.contains("noexec") || line.contains("invalid ELF header"), line);
             });
@@ -532,7 +569,7 @@ class NativeLoaderTest {
         String output = ChildJvm.run(List.of("--illegal-native-access=deny"), List.of(ChildJvm.testClasses()), Map.of(),
                 FailedLoadProbe.class, ChildJvm.jar().toString(),
                 "denied|" + NativeLoader.LIBRARY_PROPERTY + "=" + library);
-        assertEquals("denied: vendor 45e product 28e; same reason true; start throws UnsatisfiedLinkError; reason"
+        assertEquals("denied: vendor 45e product 28e; same reason true; start throws UnsatisfiedLinkError; claim given up true; reason"
                 + " UnsatisfiedLinkError: Could not load the kiravel_gamepad native library: this JVM denies native access"
                 + " to code on the class path (--illegal-native-access=deny). Run java with --enable-native-access=ALL-UNNAMED.\n",
                 output);
@@ -614,7 +651,8 @@ class NativeLoaderTest {
 
     @Test
     void entryMissingFromTheJarIsAnIoError() {
-        assertThrows(IOException.class, () -> NativeLoader.unpackPrivately("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        IOException missing = assertThrows(IOException.class, () -> Unpacking.read("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        assertEquals(Unpacking.NOT_IN_JAR, missing.getMessage());
     }
 
     /** A small PE file changed by a case. */
@@ -646,6 +684,13 @@ class NativeLoaderTest {
                         "a shared library, but not this one: it exports none of the eight entry points"),
                 Arguments.of("a 32-bit x86 DLL", (PeSetup) () -> PeFiles.dll(PeFiles.I386, PeFiles.PE32, PeFiles.DLL,
                         LibraryFile.ENTRY_POINTS), "a PE file for another machine (machine 0x14c), not for x86-64"),
+                Arguments.of("an AMD64 machine with a PE32 header", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32, PeFiles.DLL,
+                        LibraryFile.ENTRY_POINTS), "a PE file for another machine (machine 0x8664), not for x86-64"),
+                Arguments.of("as many sections as Windows loads", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS,
+                        PeFiles.DLL, LibraryFile.ENTRY_POINTS, LibraryFile.PE_MAX_SECTIONS), null),
+                Arguments.of("one section more than Windows loads", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS,
+                        PeFiles.DLL, LibraryFile.ENTRY_POINTS, LibraryFile.PE_MAX_SECTIONS + 1),
+                        "a PE file of 97 sections, more than Windows loads"),
                 Arguments.of("an AMD64 program", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS, PeFiles.EXE,
                         LibraryFile.ENTRY_POINTS), "a PE file but not a DLL"),
                 Arguments.of("a Linux build", (PeSetup) () -> readAll(ChildJvm.glibcLibrary()), "a Linux shared library, not a Windows DLL"),
