@@ -79,6 +79,7 @@ final class LibraryFile {
     private LibraryFile(FileChannel channel, long size) {
         this.channel = channel;
         this.size = size;
+        window.limit(0);
     }
 
     /**
@@ -217,9 +218,13 @@ final class LibraryFile {
         // names, each section's strings in the string table its header links to; the linker
         // writes one of each, and more can only be there to make the check work.
         long headers = number(40, 8);
+        long sections = number(60, 2);
+        if (sections > 0) {
+            number(headers + 64 * sections - 1, 1); // the table's last byte is in the file, so all of it is
+        }
         long dynamic = -1;
         long symbols = -1;
-        for (long s = 0, count = number(60, 2); s < count && (dynamic < 0 || symbols < 0); s++) {
+        for (long s = 0; s < sections && (dynamic < 0 || symbols < 0); s++) {
             long header = headers + 64 * s;
             long type = number(header + 4, 4);
             if (type == SHT_DYNAMIC && dynamic < 0) {
@@ -329,6 +334,9 @@ final class LibraryFile {
             long exports = offsetOf(number(options + 112, 4), starts, ends, offsets);
             long names = offsetOf(number(exports + 32, 4), starts, ends, offsets);
             long count = number(exports + 24, 4);
+            if (count > 0) {
+                number(names + 4 * count - 1, 1); // the name table's last byte is in the file, so all of it is
+            }
             if (count > MAX_EXPORT_NAMES) {
                 return tooMany(count + " export names");
             }

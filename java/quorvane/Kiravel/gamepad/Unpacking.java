@@ -68,7 +68,13 @@ final class Unpacking {
     static Entry read(String resource) throws IOException {
         byte[] bytes = readResource(resource);
         String recorded = null;
-        for (String line : new String(readResource(HASHES), StandardCharsets.UTF_8).split("\n")) {
+        String hashes;
+        try {
+            hashes = new String(readResource(HASHES), StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            hashes = "";
+        }
+        for (String line : hashes.split("\n")) {
             if (line.endsWith("  " + resource)) {
                 recorded = line.substring(0, line.indexOf(' '));
             }

@@ -387,20 +387,9 @@ class NativeLoaderTest {
         };
     }
 
-    /** Where the section header of the first section of an ELF type is (SHT_DYNAMIC is 6). */
-    private static int sectionHeader(ByteBuffer elf, int type) {
-        int headers = (int) elf.getLong(40);
-        for (int s = 0; s < elf.getShort(60); s++) {
-            if (elf.getInt(headers + 64 * s + 4) == type) {
-                return headers + 64 * s;
-            }
-        }
-        throw new AssertionError("no section of type " + type);
-    }
-
     /** Where the dynamic symbol table's entry for {@code name} is. */
     private static int symbol(ByteBuffer elf, String name) {
-        int table = sectionHeader(elf, 11);
+        int table = CraftedFiles.sectionHeader(elf, 11);
         int strings = (int) elf.getLong((int) elf.getLong(40) + 64 * elf.getInt(table + 40) + 24);
         byte[] wanted = (name + "\0").getBytes(StandardCharsets.US_ASCII);
         for (int at = (int) elf.getLong(table + 24), end = at + (int) elf.getLong(table + 32); at < end; at += 24) {
@@ -481,6 +470,12 @@ class NativeLoaderTest {
                         "a shared library that lacks the entry points " + LAST_ENTRY_POINT + ": an older or damaged build"),
                 Arguments.of("a big-endian ELF of this machine", patched("big-endian.so", elf -> elf.put(5, (byte) 2)),
                         "an ELF file for another machine (64-bit big-endian, machine "),
+                Arguments.of("65,535 section headers, each the dynamic section's", named(scratch ->
+                        CraftedFiles.manySectionHeaders(ChildJvm.glibcLibrary(), scratch.resolve("sections.so"))),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
+                Arguments.of("symbols all named by one name of 60 MiB", named(scratch -> CraftedFiles.hugeSymbolTable(
+                        ChildJvm.glibcLibrary(), scratch.resolve("names.so"), LibraryFile.MAX_SYMBOLS)),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
                 Arguments.of("a truncated header", patched("truncated.so", elf -> elf.limit(40)), DAMAGED),
                 Arguments.of("a file cut inside a header field", patched("inside.so", elf -> elf.limit(44)), DAMAGED),
                 Arguments.of("a file cut short", patched("cut.so", elf -> elf.limit(elf.limit() / 2)), DAMAGED),
@@ -489,11 +484,11 @@ class NativeLoaderTest {
                 Arguments.of("section headers at 2^64 - 64", patched("wrapped.so", elf -> elf.putLong(40, -64L)), DAMAGED),
                 Arguments.of("a section count that does not fit", patched("count.so", elf -> elf.putShort(60, (short) 0xffff)), DAMAGED),
                 Arguments.of("a dynamic section beyond the end", patched("dynamic.so",
-                        elf -> elf.putLong(sectionHeader(elf, 6) + 24, 1L << 40)), DAMAGED),
+                        elf -> elf.putLong(CraftedFiles.sectionHeader(elf, 6) + 24, 1L << 40)), DAMAGED),
                 Arguments.of("a dynamic section longer than the file", patched("long.so",
-                        elf -> elf.putLong(sectionHeader(elf, 6) + 32, Long.MAX_VALUE)), DAMAGED),
+                        elf -> elf.putLong(CraftedFiles.sectionHeader(elf, 6) + 32, Long.MAX_VALUE)), DAMAGED),
                 Arguments.of("a NEEDED name outside its string table's file", patched("needed.so", elf -> {
-                    int dynamic = (int) elf.getLong(sectionHeader(elf, 6) + 24);
+                    int dynamic = (int) elf.getLong(CraftedFiles.sectionHeader(elf, 6) + 24);
                     elf.putLong(dynamic + 8, 1L << 33);
                 }), DAMAGED));
     }

@@ -23,8 +23,8 @@ final class PeFiles {
     static final int OPTIONAL = 0x58;
     /** Where the export directory is in the file, past room for 97 section headers; the section maps RVA 0x1000 here. */
     static final int EXPORTS = 0x1200;
-    private static final int SECTION_TABLE = OPTIONAL + 240;
-    private static final int RVA = 0x1000;
+    static final int SECTION_TABLE = OPTIONAL + 240;
+    static final int RVA = 0x1000;
 
     private PeFiles() {
     }
