@@ -160,7 +160,7 @@ final class LibraryFile {
             windowStart = at;
             read(window, at);
             if (window.limit() < width) {
-                throw new Outside(); // the file shrank while being read
+                throw new UncheckedIOException(new IOException("it was cut short while being read"));
             }
         }
         long value = 0;

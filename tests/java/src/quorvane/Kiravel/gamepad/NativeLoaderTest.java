@@ -552,8 +552,19 @@ class NativeLoaderTest {
         Path gone = scratch.resolve("gone");
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of("java.io.tmpdir", gone.toString(), "java.library.path", scratch.toString()), LoaderProbe.class);
-        assertTrue(output.contains("\n  - jar entry " + GLIBC_ENTRY + ": java.io.tmpdir (" + gone
+        assertTrue(output.endsWith("\n  - jar entry " + GLIBC_ENTRY + ": java.io.tmpdir (" + gone
                 + ") does not exist; point -Djava.io.tmpdir at a directory that does\n"), output);
+        assertFalse(output.contains("Point -D"), "a build of one's own is no answer to a missing tmpdir: " + output);
+    }
+
+    /** An empty library property, as a launch script gives for a variable that is not set, is no property at all. */
+    @Test
+    void anEmptyLibraryPropertyIsUnset() throws Exception {
+        Path lib = Files.createDirectory(scratch.resolve("lib"));
+        Path file = Files.copy(ChildJvm.glibcLibrary(), lib.resolve(FILE_NAME));
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of(NativeLoader.LIBRARY_PROPERTY, "", "java.library.path", lib.toString()), LoaderProbe.class);
+        assertTrue(output.startsWith("loaded from " + file + "\n"), output);
     }
 
     /** JDK 24 and later refuse native access to code not granted it under --illegal-native-access=deny. */
@@ -615,6 +626,7 @@ class NativeLoaderTest {
         assertTrue(held.find(), output);
         assertEquals(jarNatives(), Set.of(held.group(1).split(", ")), output);
         assertFalse(output.contains("jar entry"), output);
+        assertFalse(output.contains("Point -D"), "there is no build for this machine to point at: " + output);
     }
 
     /**
