@@ -86,7 +86,7 @@ final class LibraryFile {
      * Why {@code file} cannot be loaded as the bridge by the given JVM, or null when nothing
      * stands against it.
      */
-    static String problem(Path file, NativeLoader.Target running) {
+    static String problem(Path file, Platform running) {
         if (!Files.exists(file)) {
             return "no such file";
         }
@@ -103,8 +103,8 @@ final class LibraryFile {
         }
     }
 
-    /** {@link #problem(Path, NativeLoader.Target)} for a file already open, read from its start. */
-    static String problem(FileChannel channel, NativeLoader.Target running) throws IOException {
+    /** {@link #problem(Path, Platform)} for a file already open (read by position, whatever its own). */
+    static String problem(FileChannel channel, Platform running) throws IOException {
         long size = channel.size();
         if (size > MAX_SIZE) {
             return "a file of " + size + " bytes, far too large to be the library";
@@ -116,7 +116,7 @@ final class LibraryFile {
         }
     }
 
-    private String problem(NativeLoader.Target running) {
+    private String problem(Platform running) {
         boolean elf = starts(ELF_MAGIC, 4);
         boolean pe = starts(MZ, 2);
         try {
@@ -189,7 +189,7 @@ final class LibraryFile {
      * Why a file built for {@code builtArch} does not fit the JVM, or null when it does; a null
      * {@code builtArch} is a machine there is no build for, as {@code detail} describes it.
      */
-    private static String machineProblem(String builtArch, String kind, String detail, NativeLoader.Target running) {
+    private static String machineProblem(String builtArch, String kind, String detail, Platform running) {
         String runsOn = running.arch() == null ? running.osArch() : machineName(running.arch());
         if (builtArch == null) {
             return kind + " for another machine (" + detail + "), not for " + runsOn;
@@ -201,7 +201,7 @@ final class LibraryFile {
         return null;
     }
 
-    private String elfProblem(NativeLoader.Target running) throws Outside {
+    private String elfProblem(Platform running) throws Outside {
         boolean wide = number(4, 1) == 2;
         boolean little = number(5, 1) == 1;
         int machine = (int) number(18, 2);
@@ -284,7 +284,7 @@ final class LibraryFile {
                 break;
             }
             if (tag == DT_NEEDED) {
-                String libc = NativeLoader.libcOfFileName(string(strings + number(at + 8, 8)));
+                String libc = Platform.libcOfFileName(string(strings + number(at + 8, 8)));
                 if (libc != null) {
                     return libc;
                 }
@@ -297,7 +297,7 @@ final class LibraryFile {
         return "a shared library with " + what + ", far more than this one has: not this library";
     }
 
-    private String peProblem(NativeLoader.Target running) throws Outside {
+    private String peProblem(Platform running) throws Outside {
         long pe = number(0x3c, 4);
         if (number(pe, 4) != PE_SIGNATURE) {
             return "not a PE file, so not a DLL";
@@ -305,7 +305,7 @@ final class LibraryFile {
         int machine = (int) number(pe + 4, 2);
         long options = pe + 24;
         boolean amd64 = machine == IMAGE_FILE_MACHINE_AMD64 && number(options, 2) == PE32_PLUS;
-        String misfit = machineProblem(amd64 ? NativeLoader.X86_64 : null,
+        String misfit = machineProblem(amd64 ? Platform.X86_64 : null,
                 "a PE file", "machine 0x" + Integer.toHexString(machine), running);
         if (misfit != null) {
             return misfit;
@@ -373,24 +373,24 @@ final class LibraryFile {
         return null;
     }
 
-    /** The architecture of an ELF machine number, as {@link NativeLoader#archOf} names it, or null. */
+    /** The architecture of an ELF machine number, as {@link Platform#archOf} names it, or null. */
     static String archOfMachine(int machine) {
         return switch (machine) {
-            case EM_X86_64 -> NativeLoader.X86_64;
-            case EM_AARCH64 -> NativeLoader.AARCH64;
+            case EM_X86_64 -> Platform.X86_64;
+            case EM_AARCH64 -> Platform.AARCH64;
             default -> null;
         };
     }
 
     /** How messages name an architecture: "x86-64", "aarch64". */
     static String machineName(String arch) {
-        return arch.equals(NativeLoader.X86_64) ? "x86-64" : arch;
+        return arch.equals(Platform.X86_64) ? "x86-64" : arch;
     }
 
     /** The C library that a list of NEEDED names asks for, or null when none of them names one. */
     static String libcOfNeeded(List<String> needed) {
         for (String name : needed) {
-            String libc = NativeLoader.libcOfFileName(name);
+            String libc = Platform.libcOfFileName(name);
             if (libc != null) {
                 return libc;
             }

@@ -3,7 +3,6 @@ package quorvane.Kiravel.gamepad;
 import java.io.File;
 import java.io.IOException;
 import java.nio.channels.FileChannel;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -28,15 +27,6 @@ final class NativeLoader {
     static final String LIBRARY_PROPERTY = "kiravel.gamepad.library";
     /** Set to who loaded the library, for every class loader of the process to see. */
     static final String OWNER_PROPERTY = "kiravel.gamepad.loadedBy";
-    static final String MUSL = "musl";
-    static final String GLIBC = "glibc";
-    /** The architectures there are natives for, as the jar's directories name them. */
-    static final String X86_64 = "x86_64";
-    static final String AARCH64 = "aarch64";
-    static final List<String> ARCHITECTURES = List.of(X86_64, AARCH64);
-    /** Every native a jar can hold, as its directory under {@code natives/}. */
-    static final List<String> NATIVES = List.of("linux-x86_64/glibc", "linux-x86_64/musl",
-            "linux-aarch64/glibc", "linux-aarch64/musl", "windows-x86_64");
     /** The oldest glibc the jar's Linux natives are built for. */
     static final String GLIBC_FLOOR = "2.17";
 
@@ -84,7 +74,7 @@ final class NativeLoader {
                     + " Load the quorvane.Kiravel.gamepad classes through one class loader that both share.";
             return;
         }
-        Target target = Target.running();
+        Platform target = Platform.running();
         List<String> tried = new ArrayList<>();
         boolean ownFileWouldHelp = true;
         try {
@@ -112,63 +102,10 @@ final class NativeLoader {
     }
 
     /**
-     * What a JVM can load, from its {@code os.name} and {@code os.arch} and, on Linux, its C
-     * library ({@link #GLIBC}, {@link #MUSL}, or null when it cannot be told).
-     */
-    record Target(String osName, String osArch, String libc) {
-        static Target running() {
-            String os = System.getProperty("os.name", "");
-            return new Target(os, System.getProperty("os.arch", ""), os.equals("Linux") ? libcOfMaps(readMaps()) : null);
-        }
-
-        boolean windows() {
-            return osName.startsWith("Windows");
-        }
-
-        /** The architecture's directory name ({@link #X86_64}, {@link #AARCH64}), or null when there is no native. */
-        String arch() {
-            return archOf(osArch);
-        }
-
-        String fileName() {
-            return windows() ? "kiravel_gamepad.dll" : "libkiravel_gamepad.so";
-        }
-
-        /** The jar's native for this JVM, as an entry of {@link #NATIVES}, or null when there is none. */
-        String nativeDirectory() {
-            // Without /proc the glibc build is the likelier fit; a failure names the choice.
-            String wanted = windows() ? "windows-" + arch() : "linux-" + arch() + "/" + (libc == null ? GLIBC : libc);
-            return (windows() || osName.equals("Linux")) && NATIVES.contains(wanted) ? wanted : null;
-        }
-    }
-
-    /** The jar's directory name for an {@code os.arch} value, or null when there is no native for it. */
-    static String archOf(String osArch) {
-        return switch (osArch) {
-            case "amd64", "x86_64" -> X86_64;
-            case "aarch64" -> AARCH64;
-            default -> null;
-        };
-    }
-
-    /** The jar entry of a native of {@link #NATIVES}. */
-    static String resource(String nativeDirectory) {
-        return "natives/" + nativeDirectory + "/"
-                + (nativeDirectory.startsWith("windows") ? "kiravel_gamepad.dll" : "libkiravel_gamepad.so");
-    }
-
-    /** The natives this jar (or class path) holds, as "linux-aarch64/glibc, ...", or "none". */
-    static String heldNatives() {
-        List<String> held = new ArrayList<>(NATIVES);
-        held.removeIf(n -> NativeLoader.class.getResource("/" + resource(n)) == null);
-        return held.isEmpty() ? "none" : String.join(", ", held);
-    }
-
-    /**
      * Tries each place in turn until one loads; returns false when the trouble was where to
      * unpack the jar's copy, which a file of the user's own would not be the answer to.
      */
-    private static boolean search(Target target, List<String> tried) {
+    private static boolean search(Platform target, List<String> tried) {
         String explicit = System.getProperty(LIBRARY_PROPERTY, "");
         // An empty value is what a launch script gives for a variable that is not set.
         if (!explicit.isEmpty()) {
@@ -191,16 +128,16 @@ final class NativeLoader {
         }
         String from = target.nativeDirectory();
         if (from == null) {
-            tried.add("jar: no native for " + target.osName() + " on " + target.osArch() + "; the jar holds " + heldNatives());
+            tried.add("jar: no native for " + target.osName() + " on " + target.osArch() + "; the jar holds " + Platform.heldNatives());
             return false;
         }
-        String resource = resource(from);
+        String resource = Platform.resource(from);
         Unpacking.Entry entry;
         try {
             entry = Unpacking.read(resource);
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage()
-                    + (e.getMessage().equals(Unpacking.NOT_IN_JAR) ? "; the jar holds " + heldNatives() : ""));
+                    + (e.getMessage().equals(Unpacking.NOT_IN_JAR) ? "; the jar holds " + Platform.heldNatives() : ""));
             return true;
         }
         String tmpdir = System.getProperty("java.io.tmpdir", "");
@@ -234,10 +171,10 @@ final class NativeLoader {
      * Checks and loads one file, through {@code held} where the caller holds it open; true when it
      * loaded, otherwise the reason is added to tried.
      */
-    private static boolean tryFile(Path file, FileChannel held, String place, Target target, List<String> tried) {
+    private static boolean tryFile(Path file, FileChannel held, String place, Platform target, List<String> tried) {
         String problem;
         try {
-            problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held.position(0), target);
+            problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held, target);
         } catch (IOException e) {
             problem = "cannot be read: " + e.getMessage();
         }
@@ -247,19 +184,16 @@ final class NativeLoader {
                 loadedFrom = file.toString();
                 return true;
             } catch (UnsatisfiedLinkError | SecurityException e) {
-                problem = explainLoadError(e.getMessage(), readMaps());
+                problem = explainLoadError(e.getMessage(), Platform.readMaps());
             }
         }
         tried.add(place + ": " + problem);
         return false;
     }
 
-    /**
-     * glibc before 2.34, every one older than the floor among them, names its loader and its C
-     * library with their version: ld-2.31.so, libc-2.31.so.
-     */
-    private static final String VERSIONED_GLIBC_FILE = "(?:ld|libc)-(2\\.[0-9]+)\\.so";
-    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + VERSIONED_GLIBC_FILE + "$", Pattern.MULTILINE);
+    /** The versioned file names of glibc before 2.34, as the process has them mapped. */
+    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + Platform.VERSIONED_GLIBC_FILE + "$",
+            Pattern.MULTILINE);
 
     /**
      * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
@@ -282,47 +216,6 @@ final class NativeLoader {
                     + "; the jar's natives need glibc " + GLIBC_FLOOR + " or newer)";
         }
         return message;
-    }
-
-    /** This process's {@code /proc/self/maps}, or "" where there is none. */
-    static String readMaps() {
-        try {
-            return new String(Files.readAllBytes(Paths.get("/proc/self/maps")), StandardCharsets.UTF_8);
-        } catch (IOException e) {
-            return "";
-        }
-    }
-
-    /**
-     * Which C library a process runs on, from the text of its {@code /proc/<pid>/maps}: the
-     * dynamic loader it has mapped tells, whatever the distribution. Null when neither shows.
-     */
-    static String libcOfMaps(String maps) {
-        boolean glibc = false;
-        for (String line : maps.split("\n")) {
-            String libc = libcOfFileName(line.substring(line.lastIndexOf('/') + 1));
-            if (MUSL.equals(libc)) {
-                return MUSL;
-            }
-            glibc |= GLIBC.equals(libc);
-        }
-        return glibc ? GLIBC : null;
-    }
-
-    /**
-     * The C library that a dynamic loader's or a C library's file name belongs to: glibc's are
-     * ld-linux-* and libc.so.6, and before glibc 2.34 the files those names link to, which carry
-     * the version (ld-2.31.so, libc-2.31.so); musl's are ld-musl-*, libc.so (as Debian's musl-gcc
-     * links it) and libc.musl-*.so.1 (as Alpine's does). Null for any other file.
-     */
-    static String libcOfFileName(String name) {
-        if (name.startsWith("ld-musl-") || name.startsWith("libc.musl-") || name.equals("libc.so")) {
-            return MUSL;
-        }
-        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || name.matches(VERSIONED_GLIBC_FILE)) {
-            return GLIBC;
-        }
-        return null;
     }
 
     private static String describe(ClassLoader loader) {

@@ -43,21 +43,32 @@ final class OwnFolders {
     }
 
     /** For a new directory: only this user may enter it. */
-    static FileAttribute<?> ownerOnly() throws IOException {
-        return POSIX ? PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------"))
-                : acl(EnumSet.of(AclEntryFlag.FILE_INHERIT, AclEntryFlag.DIRECTORY_INHERIT));
+    static FileAttribute<?>[] ownerOnly() {
+        return POSIX ? posix("rwx------") : acl(EnumSet.of(AclEntryFlag.FILE_INHERIT, AclEntryFlag.DIRECTORY_INHERIT));
     }
 
     /** For a new file: only this user may read or change it. */
-    static FileAttribute<?> ownerOnlyFile() throws IOException {
-        return POSIX ? PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))
-                : acl(EnumSet.noneOf(AclEntryFlag.class));
+    static FileAttribute<?>[] ownerOnlyFile() {
+        return POSIX ? posix("rw-------") : acl(EnumSet.noneOf(AclEntryFlag.class));
     }
 
-    private static FileAttribute<List<AclEntry>> acl(Set<AclEntryFlag> flags) throws IOException {
-        AclEntry entry = AclEntry.newBuilder().setType(AclEntryType.ALLOW).setPrincipal(me())
-                .setPermissions(EnumSet.allOf(AclEntryPermission.class)).setFlags(flags).build();
-        return new FileAttribute<>() {
+    private static FileAttribute<?>[] posix(String permissions) {
+        return new FileAttribute<?>[] {PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString(permissions))};
+    }
+
+    /**
+     * An access list of this user alone; none where this user's account cannot be looked up, so
+     * that the folder inherits its parent's (the user's own temporary folder's, normally).
+     */
+    private static FileAttribute<?>[] acl(Set<AclEntryFlag> flags) {
+        AclEntry entry;
+        try {
+            entry = AclEntry.newBuilder().setType(AclEntryType.ALLOW).setPrincipal(me())
+                    .setPermissions(EnumSet.allOf(AclEntryPermission.class)).setFlags(flags).build();
+        } catch (IOException | RuntimeException e) {
+            return new FileAttribute<?>[0];
+        }
+        return new FileAttribute<?>[] {new FileAttribute<List<AclEntry>>() {
             @Override
             public String name() {
                 return "acl:acl";
@@ -67,7 +78,7 @@ final class OwnFolders {
             public List<AclEntry> value() {
                 return List.of(entry);
             }
-        };
+        }};
     }
 
     private static UserPrincipal me() throws IOException {

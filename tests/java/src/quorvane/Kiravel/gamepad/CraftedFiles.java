@@ -12,9 +12,6 @@ import java.util.Arrays;
  * real library needs, and a checker that does what the headers say runs out of time or memory.
  */
 final class CraftedFiles {
-    /** Symbols or export names that each point at one name of many MiB without an end. */
-    static final int NAMES = LibraryFile.MAX_SYMBOLS;
-
     private CraftedFiles() {
     }
 
@@ -37,15 +34,25 @@ final class CraftedFiles {
         throw new AssertionError("no section of type " + type);
     }
 
-    /** The library with 65,535 section headers after it, each a copy of its dynamic section's. */
+    /**
+     * The library with 65,535 section headers after it, each a copy of its dynamic section's
+     * pointing at one dynamic section of 16,384 NEEDED entries: a checker that reads every
+     * dynamic section in full collects a billion names.
+     */
     static Path manySectionHeaders(Path library, Path to) throws IOException {
         byte[] original = Files.readAllBytes(library);
         int table = align(original.length);
-        byte[] bytes = Arrays.copyOf(original, table + 64 * 0xffff);
+        int needed = table + 64 * 0xffff;
+        int entries = 16384;
+        byte[] bytes = Arrays.copyOf(original, needed + 16 * entries);
         ByteBuffer elf = elf(bytes);
+        for (int e = 0; e < entries; e++) {
+            elf.putLong(needed + 16 * e, 1); // DT_NEEDED, naming the empty string at the table's start
+        }
         int dynamic = sectionHeader(elf, 6);
+        elf.putLong(dynamic + 24, needed).putLong(dynamic + 32, 16L * entries);
         for (int s = 0; s < 0xffff; s++) {
-            System.arraycopy(original, dynamic, bytes, table + 64 * s, 64);
+            System.arraycopy(bytes, dynamic, bytes, table + 64 * s, 64);
         }
         elf.putLong(40, table).putShort(60, (short) 0xffff);
         return Files.write(to, bytes);

@@ -19,8 +19,8 @@ import org.junit.jupiter.params.provider.MethodSource;
  * the suite; a sound one takes milliseconds.
  */
 class CraftedLibraryTest {
-    private static final NativeLoader.Target LINUX = NativeLoader.Target.running();
-    private static final NativeLoader.Target WINDOWS = new NativeLoader.Target("Windows 11", "amd64", null);
+    private static final Platform LINUX = Platform.running();
+    private static final Platform WINDOWS = new Platform("Windows 11", "amd64", null);
     private static final String NONE = Pattern.quote("a shared library, but not this one: it exports none of the eight entry points");
 
     @TempDir
@@ -49,7 +49,7 @@ class CraftedLibraryTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("craftedFiles")
     @Timeout(value = 60, unit = TimeUnit.SECONDS)
-    void eachCraftedFileIsJudgedWithItsReason(String label, NativeLoader.Target target, Craft craft, String reason)
+    void eachCraftedFileIsJudgedWithItsReason(String label, Platform target, Craft craft, String reason)
             throws IOException {
         Path file = craft.make(scratch.resolve("crafted"));
         String problem = LibraryFile.problem(file, target);

@@ -317,7 +317,7 @@ class LoaderAttackTest {
         byte[] apply(String name, byte[] bytes);
     }
 
-    private static final String GLIBC_ENTRY = NativeLoader.resource("linux-" + NativeLoader.Target.running().arch() + "/glibc");
+    private static final String GLIBC_ENTRY = Platform.resource("linux-" + Platform.running().arch() + "/glibc");
 
     static Stream<Arguments> alteredJars() {
         return Stream.of(

@@ -50,15 +50,15 @@ import org.opentest4j.TestAbortedException;
 
 class NativeLoaderTest {
     /** The jar's glibc native for the machine these tests run on. */
-    private static final NativeLoader.Target THIS_JVM = NativeLoader.Target.running();
-    private static final String GLIBC_ENTRY = NativeLoader.resource("linux-" + THIS_JVM.arch() + "/glibc");
+    private static final Platform THIS_JVM = Platform.running();
+    private static final String GLIBC_ENTRY = Platform.resource("linux-" + THIS_JVM.arch() + "/glibc");
     /** How the loader names this machine in its messages: "x86-64" or "aarch64". */
     private static final String THIS_MACHINE = LibraryFile.machineName(THIS_JVM.arch());
     /** The other architecture, whose glibc build kiravel.test.otherMachineLibrary names. */
-    private static final String OTHER_MACHINE = LibraryFile.machineName(NativeLoader.ARCHITECTURES.stream()
+    private static final String OTHER_MACHINE = LibraryFile.machineName(Platform.ARCHITECTURES.stream()
             .filter(arch -> !arch.equals(THIS_JVM.arch())).findFirst().orElseThrow());
     private static final String FILE_NAME = "libkiravel_gamepad.so";
-    private static final NativeLoader.Target WINDOWS = new NativeLoader.Target("Windows 11", "amd64", null);
+    private static final Platform WINDOWS = new Platform("Windows 11", "amd64", null);
 
     @TempDir
     Path scratch;
@@ -69,28 +69,28 @@ class NativeLoaderTest {
                         "55d0c4a00000-55d0c4a01000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-amd64/bin/java",
                         "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6",
                         "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
-                        "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), NativeLoader.GLIBC),
+                        "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), Platform.GLIBC),
                 Arguments.of("Debian 11 JVM (glibc 2.31 maps its files by version)", String.join("\n",
                         "55d0c4a00000-55d0c4a01000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-amd64/bin/java",
                         "7f1c2a000000-7f1c2a025000 r--p 00000000 fe:00 2345 /lib/x86_64-linux-gnu/libc-2.31.so",
-                        "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /lib/x86_64-linux-gnu/ld-2.31.so"), NativeLoader.GLIBC),
+                        "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /lib/x86_64-linux-gnu/ld-2.31.so"), Platform.GLIBC),
                 Arguments.of("Alpine JVM", String.join("\n",
                         "5612a0e00000-5612a0e01000 r-xp 00000000 08:01 5678 /usr/lib/jvm/java-17-openjdk/bin/java",
                         "7f3b1c200000-7f3b1c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
                         "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1",
-                        "7f3b1d014000-7f3b1d05f000 r-xp 00014000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                        "7f3b1d014000-7f3b1d05f000 r-xp 00014000 08:01 7890 /lib/ld-musl-x86_64.so.1"), Platform.MUSL),
                 Arguments.of("Debian arm64 JVM", String.join("\n",
                         "aaaab4c10000-aaaab4c11000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-arm64/bin/java",
                         "ffff8e400000-ffff8e58b000 r-xp 00000000 fe:00 2345 /usr/lib/aarch64-linux-gnu/libc.so.6",
                         "ffff8e7a0000-ffff8e7cb000 r-xp 00000000 fe:00 3456 /usr/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1"),
-                        NativeLoader.GLIBC),
+                        Platform.GLIBC),
                 Arguments.of("Alpine aarch64 JVM", String.join("\n",
                         "ffff9c200000-ffff9c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
-                        "ffff9d000000-ffff9d0a0000 r-xp 00000000 08:01 7890 /lib/ld-musl-aarch64.so.1"), NativeLoader.MUSL),
+                        "ffff9d000000-ffff9d0a0000 r-xp 00000000 08:01 7890 /lib/ld-musl-aarch64.so.1"), Platform.MUSL),
                 Arguments.of("glibc JVM through gcompat on musl", String.join("\n",
                         "7f3b1c000000-7f3b1c004000 r-xp 00000000 08:01 1111 /lib/libgcompat.so.0",
                         "7f3b1c100000-7f3b1c101000 r-xp 00000000 08:01 1112 /lib/ld-linux-x86-64.so.2",
-                        "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                        "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), Platform.MUSL),
                 Arguments.of("static program", String.join("\n",
                         "00400000-00401000 r-xp 00000000 08:01 42 /opt/tool/static-tool",
                         "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), null));
@@ -99,14 +99,14 @@ class NativeLoaderTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("mapsFixtures")
     void libcIsToldFromTheMappedLoader(String label, String maps, String libc) {
-        assertEquals(libc, NativeLoader.libcOfMaps(maps));
+        assertEquals(libc, Platform.libcOfMaps(maps));
     }
 
     static Stream<Arguments> osArchitectures() {
         return Stream.of(
-                Arguments.of("amd64", NativeLoader.X86_64),
-                Arguments.of("x86_64", NativeLoader.X86_64),
-                Arguments.of("aarch64", NativeLoader.AARCH64),
+                Arguments.of("amd64", Platform.X86_64),
+                Arguments.of("x86_64", Platform.X86_64),
+                Arguments.of("aarch64", Platform.AARCH64),
                 Arguments.of("arm", null),
                 Arguments.of("x86", null),
                 Arguments.of("riscv64", null),
@@ -116,7 +116,7 @@ class NativeLoaderTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("osArchitectures")
     void osArchPicksTheJarsDirectory(String osArch, String arch) {
-        assertEquals(arch, NativeLoader.archOf(osArch));
+        assertEquals(arch, Platform.archOf(osArch));
     }
 
     /** NEEDED names as glibc's, Debian's musl-gcc's and Alpine's linkers write them, and loader file names. */
@@ -126,15 +126,15 @@ class NativeLoaderTest {
             "libc.musl-aarch64.so.1, musl", "ld-musl-x86_64.so.1, musl", "libm.so.6, none", "libgcc_s.so.1, none",
             "libSDL3.so.0, none", "libc-tools.so, none"})
     void fileNamesTellTheCLibrary(String name, String libc) {
-        assertEquals(libc, NativeLoader.libcOfFileName(name));
+        assertEquals(libc, Platform.libcOfFileName(name));
     }
 
     static Stream<Arguments> targets() {
         return Stream.of(
-                Arguments.of("Linux", "amd64", NativeLoader.GLIBC, FILE_NAME, "linux-x86_64/glibc"),
-                Arguments.of("Linux", "aarch64", NativeLoader.MUSL, FILE_NAME, "linux-aarch64/musl"),
+                Arguments.of("Linux", "amd64", Platform.GLIBC, FILE_NAME, "linux-x86_64/glibc"),
+                Arguments.of("Linux", "aarch64", Platform.MUSL, FILE_NAME, "linux-aarch64/musl"),
                 Arguments.of("Linux", "amd64", null, FILE_NAME, "linux-x86_64/glibc"),
-                Arguments.of("Linux", "riscv64", NativeLoader.GLIBC, FILE_NAME, null),
+                Arguments.of("Linux", "riscv64", Platform.GLIBC, FILE_NAME, null),
                 Arguments.of("Windows 11", "amd64", null, "kiravel_gamepad.dll", "windows-x86_64"),
                 Arguments.of("Windows Server 2022", "amd64", null, "kiravel_gamepad.dll", "windows-x86_64"),
                 Arguments.of("Windows 11", "aarch64", null, "kiravel_gamepad.dll", null),
@@ -146,17 +146,17 @@ class NativeLoaderTest {
     @MethodSource("targets")
     void eachPlatformHasItsFileNameAndNative(String osName, String osArch, String libc, String fileName,
             String nativeDirectory) {
-        NativeLoader.Target target = new NativeLoader.Target(osName, osArch, libc);
+        Platform target = new Platform(osName, osArch, libc);
         assertEquals(fileName, target.fileName());
         assertEquals(nativeDirectory, target.nativeDirectory());
         if (nativeDirectory != null) {
-            assertTrue(NativeLoader.resource(nativeDirectory).endsWith("/" + fileName));
+            assertTrue(Platform.resource(nativeDirectory).endsWith("/" + fileName));
         }
     }
 
     @Test
     void thisJvmRunsOnGlibc() {
-        assertEquals(NativeLoader.GLIBC, NativeLoader.libcOfMaps(NativeLoader.readMaps()));
+        assertEquals(Platform.GLIBC, Platform.libcOfMaps(Platform.readMaps()));
     }
 
     private static final String OLD_GLIBC_ERROR = "/tmp/kiravel-gamepad-1/libkiravel_gamepad.so:"
@@ -649,7 +649,7 @@ class NativeLoaderTest {
                     assertArrayEquals(Files.readAllBytes(Path.of(parts[1])), in.readAllBytes(), resource);
                 }
                 String directory = archLibc[1].equals("windows") ? "windows-" + archLibc[0] : "linux-" + nameAndResource[0];
-                assertEquals(NativeLoader.resource(directory), resource, "where the loader looks");
+                assertEquals(Platform.resource(directory), resource, "where the loader looks");
                 expected.add(directory);
             }
         }
@@ -742,6 +742,6 @@ class NativeLoaderTest {
     void windowsOnArmHasNoBuild() throws IOException {
         Path file = Files.write(scratch.resolve("kiravel_gamepad.dll"), PeFiles.bridge());
         assertEquals("built for x86-64, but this JVM runs on aarch64, for which there is no build",
-                LibraryFile.problem(file, new NativeLoader.Target("Windows 11", "aarch64", null)));
+                LibraryFile.problem(file, new Platform("Windows 11", "aarch64", null)));
     }
 }
