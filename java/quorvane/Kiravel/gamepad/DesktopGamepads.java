@@ -53,14 +53,17 @@ public final class DesktopGamepads {
      * there, with its reason, instead of at the first native call.
      *
      * <p>Tried in order: the file named by the system property {@code kiravel.gamepad.library}
-     * (when set, nothing else is tried); the library's file ({@code libkiravel_gamepad.so} on
+     * (when set and not empty, nothing else is tried); the library's file ({@code libkiravel_gamepad.so} on
      * Linux, {@code kiravel_gamepad.dll} on Windows) in each directory of
      * {@code java.library.path}, in order; then the jar's own native for this operating system,
      * architecture and, on Linux, C library (glibc or musl, told from the loader the running JVM
-     * has mapped). On Linux the jar's copy is unpacked into a new private temporary directory
-     * and deleted once loaded; on Windows, which cannot delete a loaded DLL, into
+     * has mapped). The jar's copy must have the SHA-256 the build recorded for it. On Linux it
+     * is unpacked into a new private temporary directory and deleted once loaded (in the
+     * user's cache folder instead where others could rename things in {@code java.io.tmpdir});
+     * on Windows, which cannot delete a loaded DLL, into
      * {@code kiravel-gamepad\<SHA-256 of the DLL>\} under {@code java.io.tmpdir}, which later
-     * starts reuse, and where the copies of other versions are removed.
+     * starts reuse when this user alone owns it, and where old copies of other versions are
+     * removed.
      *
      * <p>Each file is checked before it is loaded: on Linux a 64-bit ELF shared object for this
      * machine (x86-64 or aarch64) built for the C library this JVM runs on, on Windows a DLL

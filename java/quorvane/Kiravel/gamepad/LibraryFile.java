@@ -1,10 +1,13 @@
 package quorvane.Kiravel.gamepad;
 
 import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
+import java.nio.file.StandardOpenOption;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Set;
@@ -18,7 +21,11 @@ import java.util.Set;
  * guard warning for a text file, nothing at all for a real library that is not the bridge).
  *
  * <p>Only the header fields these checks use are read, each through {@link #number}, which
- * refuses any read outside the file; so a damaged file yields a reason, never an exception.
+ * refuses any read outside the file; so a damaged file yields a reason, never an exception. The
+ * work is bounded whatever the file says: the first dynamic and dynamic-symbol sections only, at
+ * most {@link #MAX_DYNAMIC_ENTRIES}, {@link #MAX_SYMBOLS} and {@link #MAX_EXPORT_NAMES} entries,
+ * names cut at 255 bytes, and each scan stops once its answer is known. The file is read in
+ * place, a window at a time, so the memory used is the same for any file.
  */
 final class LibraryFile {
     /** The entry points the JVM binds the host class's natives to. */
@@ -27,7 +34,14 @@ final class LibraryFile {
             .map(method -> "Java_quorvane_Kiravel_gamepad_DesktopGamepads_" + method).toList();
 
     /** Far above the library's few MiB: a larger file is not worth reading to find out. */
-    private static final long MAX_SIZE = 64L << 20;
+    static final long MAX_SIZE = 64L << 20;
+    /** The bridge has a few dozen dynamic entries and a few hundred dynamic symbols; eight exports. */
+    static final int MAX_DYNAMIC_ENTRIES = 1024;
+    static final int MAX_SYMBOLS = 4096;
+    static final int MAX_EXPORT_NAMES = 4096;
+    /** No name the checks look for is longer. */
+    private static final int MAX_NAME = 255;
+    private static final int WINDOW = 8192;
     private static final long ELF_MAGIC = 0x464c457fL;
     private static final long MZ = 0x5a4d;
     private static final long PE_SIGNATURE = 0x4550;
@@ -36,12 +50,15 @@ final class LibraryFile {
     private static final int ET_DYN = 3;
     private static final int SHT_DYNAMIC = 6;
     private static final int SHT_DYNSYM = 11;
+    private static final int DT_NULL = 0;
     private static final int DT_NEEDED = 1;
+    private static final int STB_GLOBAL = 1;
+    private static final int STB_WEAK = 2;
     private static final int IMAGE_FILE_MACHINE_AMD64 = 0x8664;
     private static final int PE32_PLUS = 0x20b;
     private static final int IMAGE_FILE_DLL = 0x2000;
     /** The most sections the Windows loader accepts; it also bounds the work a file can ask for. */
-    private static final int PE_MAX_SECTIONS = 96;
+    static final int PE_MAX_SECTIONS = 96;
 
     /** A read that would leave the file: the file is damaged. */
     private static final class Outside extends Exception {
@@ -52,17 +69,24 @@ final class LibraryFile {
         }
     }
 
-    private final byte[] bytes;
+    private final FileChannel channel;
+    private final long size;
+    /** The bytes from {@code windowStart} on, as far as the last read filled them. */
+    private final ByteBuffer window = ByteBuffer.allocate(WINDOW);
+    private long windowStart = -1;
+    private final ByteBuffer name = ByteBuffer.allocate(MAX_NAME);
 
-    private LibraryFile(byte[] bytes) {
-        this.bytes = bytes;
+    private LibraryFile(FileChannel channel, long size) {
+        this.channel = channel;
+        this.size = size;
+        window.limit(0);
     }
 
     /**
      * Why {@code file} cannot be loaded as the bridge by the given JVM, or null when nothing
      * stands against it.
      */
-    static String problem(Path file, NativeLoader.Target running) {
+    static String problem(Path file, Platform running) {
         if (!Files.exists(file)) {
             return "no such file";
         }
@@ -72,20 +96,27 @@ final class LibraryFile {
         if (!Files.isRegularFile(file)) {
             return "not a regular file";
         }
-        byte[] bytes;
-        try {
-            long size = Files.size(file);
-            if (size > MAX_SIZE) {
-                return "a file of " + size + " bytes, far too large to be the library";
-            }
-            bytes = Files.readAllBytes(file);
+        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
+            return problem(channel, running);
         } catch (IOException e) {
             return "cannot be read: " + e.getMessage();
         }
-        return new LibraryFile(bytes).problem(running);
     }
 
-    private String problem(NativeLoader.Target running) {
+    /** {@link #problem(Path, Platform)} for a file already open (read by position, whatever its own). */
+    static String problem(FileChannel channel, Platform running) throws IOException {
+        long size = channel.size();
+        if (size > MAX_SIZE) {
+            return "a file of " + size + " bytes, far too large to be the library";
+        }
+        try {
+            return new LibraryFile(channel, size).problem(running);
+        } catch (UncheckedIOException e) {
+            throw e.getCause();
+        }
+    }
+
+    private String problem(Platform running) {
         boolean elf = starts(ELF_MAGIC, 4);
         boolean pe = starts(MZ, 2);
         try {
@@ -107,14 +138,35 @@ final class LibraryFile {
         }
     }
 
+    /** Fills {@code buffer} from the file at {@code at}, as far as the file goes. */
+    private void read(ByteBuffer buffer, long at) {
+        buffer.clear();
+        try {
+            while (buffer.hasRemaining() && channel.read(buffer, at + buffer.position()) > 0) {
+                // Until full or at the end.
+            }
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        buffer.flip();
+    }
+
     /** The unsigned little-endian number of {@code width} (1 to 8) bytes at {@code at}. */
     private long number(long at, int width) throws Outside {
-        if (at < 0 || at > bytes.length - width) {
+        if (at < 0 || at > size - width) {
             throw new Outside();
         }
+        if (at < windowStart || at + width > windowStart + window.limit()) {
+            windowStart = at;
+            read(window, at);
+            if (window.limit() < width) {
+                throw new UncheckedIOException(new IOException("it was cut short while being read"));
+            }
+        }
         long value = 0;
+        int from = (int) (at - windowStart);
         for (int i = width - 1; i >= 0; i--) {
-            value = value << 8 | (bytes[(int) at + i] & 0xFF);
+            value = value << 8 | (window.get(from + i) & 0xFF);
         }
         return value;
     }
@@ -124,18 +176,20 @@ final class LibraryFile {
      * longer, and the cut bounds the work that a file of many long names can ask for.
      */
     private String string(long at) throws Outside {
-        long end = at;
-        while (number(end, 1) != 0 && end - at < 255) {
+        number(at, 1);
+        read(name, at);
+        int end = 0;
+        while (end < name.limit() && name.get(end) != 0) {
             end++;
         }
-        return new String(bytes, (int) at, (int) (end - at), StandardCharsets.ISO_8859_1);
+        return new String(name.array(), 0, end, StandardCharsets.ISO_8859_1);
     }
 
     /**
      * Why a file built for {@code builtArch} does not fit the JVM, or null when it does; a null
      * {@code builtArch} is a machine there is no build for, as {@code detail} describes it.
      */
-    private static String machineProblem(String builtArch, String kind, String detail, NativeLoader.Target running) {
+    private static String machineProblem(String builtArch, String kind, String detail, Platform running) {
         String runsOn = running.arch() == null ? running.osArch() : machineName(running.arch());
         if (builtArch == null) {
             return kind + " for another machine (" + detail + "), not for " + runsOn;
@@ -147,55 +201,103 @@ final class LibraryFile {
         return null;
     }
 
-    private String elfProblem(NativeLoader.Target running) throws Outside {
+    private String elfProblem(Platform running) throws Outside {
         boolean wide = number(4, 1) == 2;
+        boolean little = number(5, 1) == 1;
         int machine = (int) number(18, 2);
-        String builtArch = wide && number(5, 1) == 1 ? archOfMachine(machine) : null;
-        String misfit = machineProblem(builtArch, "an ELF file", (wide ? "64" : "32") + "-bit, machine " + machine, running);
+        String builtArch = wide && little ? archOfMachine(machine) : null;
+        String misfit = machineProblem(builtArch, "an ELF file", (wide ? "64" : "32") + "-bit"
+                + (little ? "" : " big-endian") + ", machine " + machine, running);
         if (misfit != null) {
             return misfit;
         }
         if (number(16, 2) != ET_DYN) {
             return "an ELF file but not a shared library";
         }
-        // The dynamic section's NEEDED entries and the dynamic symbol table's defined names, each
-        // section's strings in the string table its header links to.
-        List<String> needed = new ArrayList<>();
-        Set<String> defined = new LinkedHashSet<>();
+        // The first dynamic section's NEEDED entries and the first dynamic symbol table's defined
+        // names, each section's strings in the string table its header links to; the linker
+        // writes one of each, and more can only be there to make the check work.
         long headers = number(40, 8);
-        for (long s = 0, count = number(60, 2); s < count; s++) {
+        long sections = number(60, 2);
+        if (sections > 0) {
+            number(headers + 64 * sections - 1, 1); // the table's last byte is in the file, so all of it is
+        }
+        long dynamic = -1;
+        long symbols = -1;
+        for (long s = 0; s < sections && (dynamic < 0 || symbols < 0); s++) {
             long header = headers + 64 * s;
             long type = number(header + 4, 4);
-            boolean dynamic = type == SHT_DYNAMIC;
-            if (!dynamic && type != SHT_DYNSYM) {
-                continue;
-            }
-            long start = number(header + 24, 8);
-            long length = number(header + 32, 8);
-            if (length != 0) {
-                number(start + length - 1, 1); // the section's last byte is in the file, so all of it is
-            }
-            long strings = number(headers + 64 * number(header + 40, 4) + 24, 8);
-            int entry = dynamic ? 16 : 24;
-            for (long at = start; at + entry <= start + length; at += entry) {
-                if (dynamic && number(at, 8) == DT_NEEDED) {
-                    needed.add(string(strings + number(at + 8, 8)));
-                }
-                // A symbol of global or weak binding with a section is one the library defines.
-                if (!dynamic && (number(at + 4, 1) >> 4 == 1 || number(at + 4, 1) >> 4 == 2) && number(at + 6, 2) != 0) {
-                    defined.add(string(strings + number(at, 4)));
-                }
+            if (type == SHT_DYNAMIC && dynamic < 0) {
+                dynamic = header;
+            } else if (type == SHT_DYNSYM && symbols < 0) {
+                symbols = header;
             }
         }
-        String builtFor = libcOfNeeded(needed);
+        String builtFor = dynamic < 0 ? null : libcOfDynamic(headers, dynamic);
         String runningLibc = running.libc();
         if (builtFor != null && runningLibc != null && !builtFor.equals(runningLibc)) {
             return "built for " + builtFor + ", but this JVM runs on " + runningLibc + ": use the " + runningLibc + " build";
         }
+        Set<String> defined = new LinkedHashSet<>();
+        if (symbols >= 0) {
+            long strings = stringTable(headers, symbols);
+            long count = entries(symbols, 24);
+            if (count > MAX_SYMBOLS) {
+                return tooMany(count + " dynamic symbols");
+            }
+            for (long i = 0, at = number(symbols + 24, 8); i < count && defined.size() < ENTRY_POINTS.size(); i++, at += 24) {
+                // A symbol of global or weak binding with a section is one the library defines.
+                long binding = number(at + 4, 1) >> 4;
+                if ((binding == STB_GLOBAL || binding == STB_WEAK) && number(at + 6, 2) != 0) {
+                    String symbol = string(strings + number(at, 4));
+                    if (ENTRY_POINTS.contains(symbol)) {
+                        defined.add(symbol);
+                    }
+                }
+            }
+        }
         return exportProblem(defined);
     }
 
-    private String peProblem(NativeLoader.Target running) throws Outside {
+    /** How many entries of {@code width} bytes a section holds, once its last byte is known to be in the file. */
+    private long entries(long header, int width) throws Outside {
+        long start = number(header + 24, 8);
+        long length = number(header + 32, 8);
+        if (length != 0) {
+            number(start + length - 1, 1); // the section's last byte is in the file, so all of it is
+        }
+        return length / width;
+    }
+
+    /** Where the string table that a section's header links to starts. */
+    private long stringTable(long headers, long header) throws Outside {
+        return number(headers + 64 * number(header + 40, 4) + 24, 8);
+    }
+
+    /** The C library the dynamic section's NEEDED entries name, or null when none within the cap does. */
+    private String libcOfDynamic(long headers, long dynamic) throws Outside {
+        long strings = stringTable(headers, dynamic);
+        long count = Math.min(entries(dynamic, 16), MAX_DYNAMIC_ENTRIES);
+        for (long i = 0, at = number(dynamic + 24, 8); i < count; i++, at += 16) {
+            long tag = number(at, 8);
+            if (tag == DT_NULL) {
+                break;
+            }
+            if (tag == DT_NEEDED) {
+                String libc = Platform.libcOfFileName(string(strings + number(at + 8, 8)));
+                if (libc != null) {
+                    return libc;
+                }
+            }
+        }
+        return null;
+    }
+
+    private static String tooMany(String what) {
+        return "a shared library with " + what + ", far more than this one has: not this library";
+    }
+
+    private String peProblem(Platform running) throws Outside {
         long pe = number(0x3c, 4);
         if (number(pe, 4) != PE_SIGNATURE) {
             return "not a PE file, so not a DLL";
@@ -203,7 +305,7 @@ final class LibraryFile {
         int machine = (int) number(pe + 4, 2);
         long options = pe + 24;
         boolean amd64 = machine == IMAGE_FILE_MACHINE_AMD64 && number(options, 2) == PE32_PLUS;
-        String misfit = machineProblem(amd64 ? NativeLoader.X86_64 : null,
+        String misfit = machineProblem(amd64 ? Platform.X86_64 : null,
                 "a PE file", "machine 0x" + Integer.toHexString(machine), running);
         if (misfit != null) {
             return misfit;
@@ -211,31 +313,48 @@ final class LibraryFile {
         if ((number(pe + 22, 2) & IMAGE_FILE_DLL) == 0) {
             return "a PE file but not a DLL";
         }
-        long sections = number(pe + 6, 2);
+        int sections = (int) number(pe + 6, 2);
         if (sections > PE_MAX_SECTIONS) {
             return "a PE file of " + sections + " sections, more than Windows loads";
         }
+        // The section table, read once: every name's address is looked up in it.
         long sectionTable = options + number(pe + 20, 2);
+        long[] starts = new long[sections];
+        long[] ends = new long[sections];
+        long[] offsets = new long[sections];
+        for (int s = 0; s < sections; s++) {
+            long header = sectionTable + 40 * s;
+            starts[s] = number(header + 12, 4);
+            ends[s] = starts[s] + Math.max(number(header + 8, 4), number(header + 16, 4));
+            offsets[s] = number(header + 20, 4);
+        }
         Set<String> defined = new LinkedHashSet<>();
         // Data directory 0 is the export table; a DLL without one exports nothing.
         if (number(options + 108, 4) > 0 && number(options + 112, 4) != 0) {
-            long exports = offsetOf(number(options + 112, 4), sectionTable, sections);
-            long names = offsetOf(number(exports + 32, 4), sectionTable, sections);
-            for (long i = 0, count = number(exports + 24, 4); i < count; i++) {
-                defined.add(string(offsetOf(number(names + 4 * i, 4), sectionTable, sections)));
+            long exports = offsetOf(number(options + 112, 4), starts, ends, offsets);
+            long names = offsetOf(number(exports + 32, 4), starts, ends, offsets);
+            long count = number(exports + 24, 4);
+            if (count > 0) {
+                number(names + 4 * count - 1, 1); // the name table's last byte is in the file, so all of it is
+            }
+            if (count > MAX_EXPORT_NAMES) {
+                return tooMany(count + " export names");
+            }
+            for (long i = 0; i < count && defined.size() < ENTRY_POINTS.size(); i++) {
+                String export = string(offsetOf(number(names + 4 * i, 4), starts, ends, offsets));
+                if (ENTRY_POINTS.contains(export)) {
+                    defined.add(export);
+                }
             }
         }
         return exportProblem(defined);
     }
 
     /** The file offset of a relative virtual address, from the section that holds it. */
-    private long offsetOf(long rva, long sectionTable, long sections) throws Outside {
-        for (long s = 0; s < sections; s++) {
-            long header = sectionTable + 40 * s;
-            long address = number(header + 12, 4);
-            long size = Math.max(number(header + 8, 4), number(header + 16, 4));
-            if (rva >= address && rva < address + size) {
-                return number(header + 20, 4) + rva - address;
+    private static long offsetOf(long rva, long[] starts, long[] ends, long[] offsets) throws Outside {
+        for (int s = 0; s < starts.length; s++) {
+            if (rva >= starts[s] && rva < ends[s]) {
+                return offsets[s] + rva - starts[s];
             }
         }
         throw new Outside();
@@ -254,24 +373,24 @@ final class LibraryFile {
         return null;
     }
 
-    /** The architecture of an ELF machine number, as {@link NativeLoader#archOf} names it, or null. */
+    /** The architecture of an ELF machine number, as {@link Platform#archOf} names it, or null. */
     static String archOfMachine(int machine) {
         return switch (machine) {
-            case EM_X86_64 -> NativeLoader.X86_64;
-            case EM_AARCH64 -> NativeLoader.AARCH64;
+            case EM_X86_64 -> Platform.X86_64;
+            case EM_AARCH64 -> Platform.AARCH64;
             default -> null;
         };
     }
 
     /** How messages name an architecture: "x86-64", "aarch64". */
     static String machineName(String arch) {
-        return arch.equals(NativeLoader.X86_64) ? "x86-64" : arch;
+        return arch.equals(Platform.X86_64) ? "x86-64" : arch;
     }
 
     /** The C library that a list of NEEDED names asks for, or null when none of them names one. */
     static String libcOfNeeded(List<String> needed) {
         for (String name : needed) {
-            String libc = NativeLoader.libcOfFileName(name);
+            String libc = Platform.libcOfFileName(name);
             if (libc != null) {
                 return libc;
             }

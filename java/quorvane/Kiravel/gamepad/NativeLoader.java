@@ -2,25 +2,15 @@ package quorvane.Kiravel.gamepad;
 
 import java.io.File;
 import java.io.IOException;
-import java.io.InputStream;
-import java.nio.charset.StandardCharsets;
+import java.nio.channels.FileChannel;
 import java.nio.file.AccessDeniedException;
-import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
-import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.nio.file.StandardCopyOption;
-import java.nio.file.attribute.PosixFilePermissions;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
-import java.util.Arrays;
-import java.util.HexFormat;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
-import java.util.stream.Stream;
 
 /**
  * Finds and loads the bridge once per JVM, in the order {@link DesktopGamepads#load()} gives,
@@ -37,15 +27,6 @@ final class NativeLoader {
     static final String LIBRARY_PROPERTY = "kiravel.gamepad.library";
     /** Set to who loaded the library, for every class loader of the process to see. */
     static final String OWNER_PROPERTY = "kiravel.gamepad.loadedBy";
-    static final String MUSL = "musl";
-    static final String GLIBC = "glibc";
-    /** The architectures there are natives for, as the jar's directories name them. */
-    static final String X86_64 = "x86_64";
-    static final String AARCH64 = "aarch64";
-    static final List<String> ARCHITECTURES = List.of(X86_64, AARCH64);
-    /** Every native a jar can hold, as its directory under {@code natives/}. */
-    static final List<String> NATIVES = List.of("linux-x86_64/glibc", "linux-x86_64/musl",
-            "linux-aarch64/glibc", "linux-aarch64/musl", "windows-x86_64");
     /** The oldest glibc the jar's Linux natives are built for. */
     static final String GLIBC_FLOOR = "2.17";
 
@@ -93,10 +74,11 @@ final class NativeLoader {
                     + " Load the quorvane.Kiravel.gamepad classes through one class loader that both share.";
             return;
         }
-        Target target = Target.running();
+        Platform target = Platform.running();
         List<String> tried = new ArrayList<>();
+        boolean ownFileWouldHelp = true;
         try {
-            search(target, tried);
+            ownFileWouldHelp = search(target, tried);
         } catch (IllegalCallerException e) {
             // System.load's refusal under --illegal-native-access=deny: no other file would fare better.
             boolean named = NativeLoader.class.getModule().isNamed();
@@ -115,68 +97,20 @@ final class NativeLoader {
         if (loadedFrom != null) {
             refused = List.copyOf(tried);
         } else if (failure == null) {
-            failure = failure(tried, target.fileName());
+            failure = failure(tried, target.fileName(), ownFileWouldHelp && target.nativeDirectory() != null);
         }
     }
 
     /**
-     * What a JVM can load, from its {@code os.name} and {@code os.arch} and, on Linux, its C
-     * library ({@link #GLIBC}, {@link #MUSL}, or null when it cannot be told).
+     * Tries each place in turn until one loads; returns false when the trouble was where to
+     * unpack the jar's copy, which a file of the user's own would not be the answer to.
      */
-    record Target(String osName, String osArch, String libc) {
-        static Target running() {
-            String os = System.getProperty("os.name", "");
-            return new Target(os, System.getProperty("os.arch", ""), os.equals("Linux") ? libcOfMaps(readMaps()) : null);
-        }
-
-        boolean windows() {
-            return osName.startsWith("Windows");
-        }
-
-        /** The architecture's directory name ({@link #X86_64}, {@link #AARCH64}), or null when there is no native. */
-        String arch() {
-            return archOf(osArch);
-        }
-
-        String fileName() {
-            return windows() ? "kiravel_gamepad.dll" : "libkiravel_gamepad.so";
-        }
-
-        /** The jar's native for this JVM, as an entry of {@link #NATIVES}, or null when there is none. */
-        String nativeDirectory() {
-            // Without /proc the glibc build is the likelier fit; a failure names the choice.
-            String wanted = windows() ? "windows-" + arch() : "linux-" + arch() + "/" + (libc == null ? GLIBC : libc);
-            return (windows() || osName.equals("Linux")) && NATIVES.contains(wanted) ? wanted : null;
-        }
-    }
-
-    /** The jar's directory name for an {@code os.arch} value, or null when there is no native for it. */
-    static String archOf(String osArch) {
-        return switch (osArch) {
-            case "amd64", "x86_64" -> X86_64;
-            case "aarch64" -> AARCH64;
-            default -> null;
-        };
-    }
-
-    /** The jar entry of a native of {@link #NATIVES}. */
-    static String resource(String nativeDirectory) {
-        return "natives/" + nativeDirectory + "/"
-                + (nativeDirectory.startsWith("windows") ? "kiravel_gamepad.dll" : "libkiravel_gamepad.so");
-    }
-
-    /** The natives this jar (or class path) holds, as "linux-aarch64/glibc, ...", or "none". */
-    static String heldNatives() {
-        List<String> held = new ArrayList<>(NATIVES);
-        held.removeIf(n -> NativeLoader.class.getResource("/" + resource(n)) == null);
-        return held.isEmpty() ? "none" : String.join(", ", held);
-    }
-
-    private static void search(Target target, List<String> tried) {
-        String explicit = System.getProperty(LIBRARY_PROPERTY);
-        if (explicit != null) {
-            tryFile(Paths.get(explicit), "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
-            return;
+    private static boolean search(Platform target, List<String> tried) {
+        String explicit = System.getProperty(LIBRARY_PROPERTY, "");
+        // An empty value is what a launch script gives for a variable that is not set.
+        if (!explicit.isEmpty()) {
+            tryFile(Paths.get(explicit), null, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
+            return true;
         }
         String path = System.getProperty("java.library.path", "");
         String none = "java.library.path (" + path + "): no " + target.fileName() + " there";
@@ -184,8 +118,8 @@ final class NativeLoader {
             Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
             if (Files.exists(file)) {
                 none = null;
-                if (tryFile(file, "java.library.path: " + file, target, tried)) {
-                    return;
+                if (tryFile(file, null, "java.library.path: " + file, target, tried)) {
+                    return true;
                 }
             }
         }
@@ -194,56 +128,72 @@ final class NativeLoader {
         }
         String from = target.nativeDirectory();
         if (from == null) {
-            tried.add("jar: no native for " + target.osName() + " on " + target.osArch() + "; the jar holds " + heldNatives());
-            return;
+            tried.add("jar: no native for " + target.osName() + " on " + target.osArch() + "; the jar holds " + Platform.heldNatives());
+            return false;
         }
-        String resource = resource(from);
-        Path file;
+        String resource = Platform.resource(from);
+        Unpacking.Entry entry;
         try {
-            file = target.windows() ? unpackShared(resource, Paths.get(System.getProperty("java.io.tmpdir", ""), "kiravel-gamepad"))
-                    : unpackPrivately(resource);
+            entry = Unpacking.read(resource);
         } catch (IOException e) {
-            String tmp = "java.io.tmpdir (" + System.getProperty("java.io.tmpdir") + ")";
-            tried.add("jar entry " + resource + ": " + (e instanceof NoSuchFileException
-                    ? tmp + " does not exist; point -Djava.io.tmpdir at a directory that does"
-                    : e instanceof AccessDeniedException
-                    ? tmp + " is not writable for this user; point -Djava.io.tmpdir at a directory that is"
-                    : e.getMessage() + "; the jar holds " + heldNatives()));
-            return;
+            tried.add("jar entry " + resource + ": " + e.getMessage()
+                    + (e.getMessage().equals(Unpacking.NOT_IN_JAR) ? "; the jar holds " + Platform.heldNatives() : ""));
+            return true;
         }
+        String tmpdir = System.getProperty("java.io.tmpdir", "");
+        Unpacking.Copy copy;
         try {
-            if (tryFile(file, "jar entry " + resource + " unpacked to " + file, target, tried)) {
+            Path root = OwnFolders.root(tmpdir, OwnFolders.cacheHome());
+            copy = target.windows() ? Unpacking.shared(entry, root) : Unpacking.privately(entry, root);
+        } catch (AccessDeniedException e) {
+            tried.add("jar entry " + resource + ": java.io.tmpdir (" + tmpdir + ") is not writable for this user;"
+                    + " point -Djava.io.tmpdir at a directory that is");
+            return false;
+        } catch (IOException e) {
+            tried.add("jar entry " + resource + ": " + e.getMessage());
+            return false;
+        }
+        try (copy) {
+            if (tryFile(copy.file(), copy.held(), "jar entry " + resource + " unpacked to " + copy.file(), target, tried)) {
                 tried.remove(none);
             }
+        } catch (IOException e) {
+            // Closing a file opened for reading: nothing to report.
         } finally {
-            if (!target.windows()) {
-                removeUnpacked(file);
+            if (copy.temporary()) {
+                Unpacking.remove(copy.file());
             }
         }
+        return true;
     }
 
-    /** Checks and loads one file; true when it loaded, otherwise the reason is added to tried. */
-    private static boolean tryFile(Path file, String place, Target target, List<String> tried) {
-        String problem = LibraryFile.problem(file, target);
+    /**
+     * Checks and loads one file, through {@code held} where the caller holds it open; true when it
+     * loaded, otherwise the reason is added to tried.
+     */
+    private static boolean tryFile(Path file, FileChannel held, String place, Platform target, List<String> tried) {
+        String problem;
+        try {
+            problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held, target);
+        } catch (IOException e) {
+            problem = "cannot be read: " + e.getMessage();
+        }
         if (problem == null) {
             try {
                 System.load(file.toAbsolutePath().toString());
                 loadedFrom = file.toString();
                 return true;
             } catch (UnsatisfiedLinkError | SecurityException e) {
-                problem = explainLoadError(e.getMessage(), readMaps());
+                problem = explainLoadError(e.getMessage(), Platform.readMaps());
             }
         }
         tried.add(place + ": " + problem);
         return false;
     }
 
-    /**
-     * glibc before 2.34, every one older than the floor among them, names its loader and its C
-     * library with their version: ld-2.31.so, libc-2.31.so.
-     */
-    private static final String VERSIONED_GLIBC_FILE = "(?:ld|libc)-(2\\.[0-9]+)\\.so";
-    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + VERSIONED_GLIBC_FILE + "$", Pattern.MULTILINE);
+    /** The versioned file names of glibc before 2.34, as the process has them mapped. */
+    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + Platform.VERSIONED_GLIBC_FILE + "$",
+            Pattern.MULTILINE);
 
     /**
      * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
@@ -268,152 +218,6 @@ final class NativeLoader {
         return message;
     }
 
-    /** This process's {@code /proc/self/maps}, or "" where there is none. */
-    static String readMaps() {
-        try {
-            return new String(Files.readAllBytes(Paths.get("/proc/self/maps")), StandardCharsets.UTF_8);
-        } catch (IOException e) {
-            return "";
-        }
-    }
-
-    /**
-     * Which C library a process runs on, from the text of its {@code /proc/<pid>/maps}: the
-     * dynamic loader it has mapped tells, whatever the distribution. Null when neither shows.
-     */
-    static String libcOfMaps(String maps) {
-        boolean glibc = false;
-        for (String line : maps.split("\n")) {
-            String libc = libcOfFileName(line.substring(line.lastIndexOf('/') + 1));
-            if (MUSL.equals(libc)) {
-                return MUSL;
-            }
-            glibc |= GLIBC.equals(libc);
-        }
-        return glibc ? GLIBC : null;
-    }
-
-    /**
-     * The C library that a dynamic loader's or a C library's file name belongs to: glibc's are
-     * ld-linux-* and libc.so.6, and before glibc 2.34 the files those names link to, which carry
-     * the version (ld-2.31.so, libc-2.31.so); musl's are ld-musl-*, libc.so (as Debian's musl-gcc
-     * links it) and libc.musl-*.so.1 (as Alpine's does). Null for any other file.
-     */
-    static String libcOfFileName(String name) {
-        if (name.startsWith("ld-musl-") || name.startsWith("libc.musl-") || name.equals("libc.so")) {
-            return MUSL;
-        }
-        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || name.matches(VERSIONED_GLIBC_FILE)) {
-            return GLIBC;
-        }
-        return null;
-    }
-
-    private static byte[] readResource(String resource) throws IOException {
-        try (InputStream in = NativeLoader.class.getResourceAsStream("/" + resource)) {
-            if (in == null) {
-                throw new IOException("not in the jar");
-            }
-            return in.readAllBytes();
-        }
-    }
-
-    /**
-     * Copies a jar entry into a new directory of a random name that only this user may enter,
-     * as a file only this user may read; the caller deletes both.
-     */
-    static Path unpackPrivately(String resource) throws IOException {
-        byte[] bytes = readResource(resource);
-        Path dir = Files.createTempDirectory("kiravel-gamepad-",
-                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-        Path file = dir.resolve(Paths.get(resource).getFileName());
-        try {
-            Files.write(Files.createFile(file, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"))),
-                    bytes);
-        } catch (IOException e) {
-            removeUnpacked(file);
-            throw e;
-        }
-        return file;
-    }
-
-    /**
-     * The jar entry as a file in {@code base/<SHA-256 of its bytes>/}: the copy already there when
-     * its bytes are the entry's, else a new one moved into place whole. The other directories in
-     * {@code base}, left by other versions, are removed where nothing holds their files any more.
-     */
-    static Path unpackShared(String resource, Path base) throws IOException {
-        byte[] bytes = readResource(resource);
-        Path dir;
-        try {
-            dir = base.resolve(HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes)));
-        } catch (NoSuchAlgorithmException e) {
-            throw new IOException("this JVM has no SHA-256", e);
-        }
-        // One level at a time, so that a java.io.tmpdir that does not exist is reported, not made.
-        for (Path level : List.of(base, dir)) {
-            try {
-                Files.createDirectory(level);
-            } catch (FileAlreadyExistsException e) {
-                // Made by an earlier start, or by another JVM starting now.
-            }
-        }
-        Path file = dir.resolve(Paths.get(resource).getFileName());
-        if (!sameBytes(file, bytes)) {
-            Path part = Files.createTempFile(dir, "unpacking-", ".part");
-            try {
-                Files.write(part, bytes);
-                Files.move(part, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
-            } catch (IOException e) {
-                // Another JVM may have put the same bytes there first and be holding them.
-                if (!sameBytes(file, bytes)) {
-                    throw e;
-                }
-            } finally {
-                Files.deleteIfExists(part);
-            }
-        }
-        for (Path other : list(base)) {
-            if (!other.equals(dir) && Files.isDirectory(other)) {
-                // A DLL that another JVM still has loaded stays until a later start.
-                removeDirectory(other);
-            }
-        }
-        return file;
-    }
-
-    private static boolean sameBytes(Path file, byte[] bytes) throws IOException {
-        return Files.isRegularFile(file) && Arrays.equals(Files.readAllBytes(file), bytes);
-    }
-
-    /** Deletes a directory's files and then the directory; false when something stays (in use, say). */
-    private static boolean removeDirectory(Path dir) {
-        try {
-            for (Path file : list(dir)) {
-                Files.deleteIfExists(file);
-            }
-            return Files.deleteIfExists(dir);
-        } catch (IOException e) {
-            return false;
-        }
-    }
-
-    /** A directory's entries, listed whole first: Windows cannot remove a directory open for listing. */
-    private static List<Path> list(Path dir) throws IOException {
-        try (Stream<Path> listing = Files.list(dir)) {
-            return listing.toList();
-        }
-    }
-
-    /** Deletes an unpacked file and its directory now, or failing that when the JVM exits. */
-    private static void removeUnpacked(Path file) {
-        if (!removeDirectory(file.getParent())) {
-            // Exit-time deletion runs in reverse order of registration: the file, then its directory.
-            file.getParent().toFile().deleteOnExit();
-            file.toFile().deleteOnExit();
-        }
-    }
-
     private static String describe(ClassLoader loader) {
         if (loader == null) {
             return "bootstrap";
@@ -423,13 +227,14 @@ final class NativeLoader {
                 + Integer.toHexString(System.identityHashCode(loader));
     }
 
-    private static String failure(List<String> tried, String fileName) {
+    /** The reason of a failed search; {@code advise} when a build of the user's own is the way out. */
+    private static String failure(List<String> tried, String fileName, boolean advise) {
         StringBuilder text = new StringBuilder("Could not load the kiravel_gamepad native library. Tried:");
         for (String place : tried) {
             text.append("\n  - ").append(place);
         }
         // Another file would not help against a copy that another class loader holds.
-        if (tried.stream().noneMatch(reason -> reason.contains(ANOTHER_LOADER))) {
+        if (advise && tried.stream().noneMatch(reason -> reason.contains(ANOTHER_LOADER))) {
             text.append("\nPoint -D").append(LIBRARY_PROPERTY)
                     .append("=/path/to/").append(fileName).append(" at a build of the library for this machine.");
         }

@@ -13,7 +13,8 @@ import java.util.Map;
 /**
  * Each case in a class loader of its own over the jar, with its own system properties: the host
  * class fails to load the native, and this prints what still works, what load() says on a first
- * and a second call, and what a native method throws. Between the two calls a case may have a
+ * and a second call, what a native method throws, and whether the failed loader gave up its
+ * claim on the library. Between the two calls a case may have a
  * loadable library copied to where its library property points, so that a second attempt would
  * succeed. One line a case.
  *
@@ -68,8 +69,10 @@ public final class FailedLoadProbe {
         } catch (InvocationTargetException e) {
             start = "start throws " + e.getCause().getClass().getSimpleName();
         }
+        boolean released = System.getProperty(NativeLoader.OWNER_PROPERTY) == null;
         return "vendor " + Integer.toHexString(vendor) + " product " + Integer.toHexString(product)
-                + "; same reason " + first.equals(second) + "; " + start + "; reason " + first.replace("\n", " / ");
+                + "; same reason " + first.equals(second) + "; " + start + "; claim given up " + released
+                + "; reason " + first.replace("\n", " / ");
     }
 
     private static String loadError(Class<?> host) throws ReflectiveOperationException {

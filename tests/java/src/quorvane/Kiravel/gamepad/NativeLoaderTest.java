@@ -19,14 +19,16 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
-import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.HashSet;
+import java.util.HexFormat;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
@@ -47,15 +49,15 @@ import org.opentest4j.TestAbortedException;
 
 class NativeLoaderTest {
     /** The jar's glibc native for the machine these tests run on. */
-    private static final NativeLoader.Target THIS_JVM = NativeLoader.Target.running();
-    private static final String GLIBC_ENTRY = NativeLoader.resource("linux-" + THIS_JVM.arch() + "/glibc");
+    private static final Platform THIS_JVM = Platform.running();
+    private static final String GLIBC_ENTRY = Platform.resource("linux-" + THIS_JVM.arch() + "/glibc");
     /** How the loader names this machine in its messages: "x86-64" or "aarch64". */
     private static final String THIS_MACHINE = LibraryFile.machineName(THIS_JVM.arch());
     /** The other architecture, whose glibc build kiravel.test.otherMachineLibrary names. */
-    private static final String OTHER_MACHINE = LibraryFile.machineName(NativeLoader.ARCHITECTURES.stream()
+    private static final String OTHER_MACHINE = LibraryFile.machineName(Platform.ARCHITECTURES.stream()
             .filter(arch -> !arch.equals(THIS_JVM.arch())).findFirst().orElseThrow());
     private static final String FILE_NAME = "libkiravel_gamepad.so";
-    private static final NativeLoader.Target WINDOWS = new NativeLoader.Target("Windows 11", "amd64", null);
+    private static final Platform WINDOWS = new Platform("Windows 11", "amd64", null);
 
     @TempDir
     Path scratch;
@@ -66,27 +68,28 @@ class NativeLoaderTest {
                         "55d0c4a00000-55d0c4a01000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-amd64/bin/java",
                         "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6",
                         "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2",
-                        "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), NativeLoader.GLIBC),
+                        "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), Platform.GLIBC),
                 Arguments.of("Debian 11 JVM (glibc 2.31 maps its files by version)", String.join("\n",
                         "55d0c4a00000-55d0c4a01000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-amd64/bin/java",
                         "7f1c2a000000-7f1c2a025000 r--p 00000000 fe:00 2345 /lib/x86_64-linux-gnu/libc-2.31.so",
-                        "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /lib/x86_64-linux-gnu/ld-2.31.so"), NativeLoader.GLIBC),
+                        "7f1c2a400000-7f1c2a401000 r--p 00000000 fe:00 3456 /lib/x86_64-linux-gnu/ld-2.31.so"), Platform.GLIBC),
                 Arguments.of("Alpine JVM", String.join("\n",
                         "5612a0e00000-5612a0e01000 r-xp 00000000 08:01 5678 /usr/lib/jvm/java-17-openjdk/bin/java",
                         "7f3b1c200000-7f3b1c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
                         "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1",
-                        "7f3b1d014000-7f3b1d05f000 r-xp 00014000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                        "7f3b1d014000-7f3b1d05f000 r-xp 00014000 08:01 7890 /lib/ld-musl-x86_64.so.1"), Platform.MUSL),
                 Arguments.of("Debian arm64 JVM", String.join("\n",
                         "aaaab4c10000-aaaab4c11000 r-xp 00000000 fe:00 1234 /usr/lib/jvm/java-17-openjdk-arm64/bin/java",
                         "ffff8e400000-ffff8e58b000 r-xp 00000000 fe:00 2345 /usr/lib/aarch64-linux-gnu/libc.so.6",
                         "ffff8e7a0000-ffff8e7cb000 r-xp 00000000 fe:00 3456 /usr/lib/aarch64-linux-gnu/ld-linux-aarch64.so.1"),
-                        NativeLoader.GLIBC),
+                        Platform.GLIBC),
                 Arguments.of("Alpine aarch64 JVM", String.join("\n",
                         "ffff9c200000-ffff9c400000 r-xp 00000000 08:01 6789 /usr/lib/jvm/java-17-openjdk/lib/server/libjvm.so",
-                        "ffff9d000000-ffff9d0a0000 r-xp 00000000 08:01 7890 /lib/ld-musl-aarch64.so.1"), NativeLoader.MUSL),
+                        "ffff9d000000-ffff9d0a0000 r-xp 00000000 08:01 7890 /lib/ld-musl-aarch64.so.1"), Platform.MUSL),
                 Arguments.of("glibc JVM through gcompat on musl", String.join("\n",
                         "7f3b1c000000-7f3b1c004000 r-xp 00000000 08:01 1111 /lib/libgcompat.so.0",
-                        "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), NativeLoader.MUSL),
+                        "7f3b1c100000-7f3b1c101000 r-xp 00000000 08:01 1112 /lib/ld-linux-x86-64.so.2",
+                        "7f3b1d000000-7f3b1d014000 r--p 00000000 08:01 7890 /lib/ld-musl-x86_64.so.1"), Platform.MUSL),
                 Arguments.of("static program", String.join("\n",
                         "00400000-00401000 r-xp 00000000 08:01 42 /opt/tool/static-tool",
                         "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]"), null));
@@ -95,14 +98,14 @@ class NativeLoaderTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("mapsFixtures")
     void libcIsToldFromTheMappedLoader(String label, String maps, String libc) {
-        assertEquals(libc, NativeLoader.libcOfMaps(maps));
+        assertEquals(libc, Platform.libcOfMaps(maps));
     }
 
     static Stream<Arguments> osArchitectures() {
         return Stream.of(
-                Arguments.of("amd64", NativeLoader.X86_64),
-                Arguments.of("x86_64", NativeLoader.X86_64),
-                Arguments.of("aarch64", NativeLoader.AARCH64),
+                Arguments.of("amd64", Platform.X86_64),
+                Arguments.of("x86_64", Platform.X86_64),
+                Arguments.of("aarch64", Platform.AARCH64),
                 Arguments.of("arm", null),
                 Arguments.of("x86", null),
                 Arguments.of("riscv64", null),
@@ -112,33 +115,25 @@ class NativeLoaderTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("osArchitectures")
     void osArchPicksTheJarsDirectory(String osArch, String arch) {
-        assertEquals(arch, NativeLoader.archOf(osArch));
+        assertEquals(arch, Platform.archOf(osArch));
     }
 
-    static Stream<Arguments> neededNames() {
-        return Stream.of(
-                Arguments.of(List.of("libSDL3.so.0", "libm.so.6", "libc.so.6"), NativeLoader.GLIBC),
-                Arguments.of(List.of("libdl.so.2", "libpthread.so.0", "libc.so.6"), NativeLoader.GLIBC),
-                Arguments.of(List.of("libc.so"), NativeLoader.MUSL),
-                Arguments.of(List.of("libc.musl-x86_64.so.1"), NativeLoader.MUSL),
-                Arguments.of(List.of("libgcc_s.so.1", "libc.musl-aarch64.so.1"), NativeLoader.MUSL),
-                Arguments.of(List.of("libm.so.6"), null),
-                Arguments.of(List.of(), null));
-    }
-
-    /** NEEDED as glibc's, Debian's musl-gcc's and Alpine's linkers write it. */
+    /** NEEDED names as glibc's, Debian's musl-gcc's and Alpine's linkers write them, and loader file names. */
     @ParameterizedTest(name = "{0}")
-    @MethodSource("neededNames")
-    void neededNamesTellTheCLibrary(List<String> needed, String libc) {
-        assertEquals(libc, LibraryFile.libcOfNeeded(needed));
+    @CsvSource(nullValues = "none", value = {"libc.so.6, glibc", "libc-2.31.so, glibc", "ld-2.12.so, glibc",
+            "ld-linux-x86-64.so.2, glibc", "ld-linux-aarch64.so.1, glibc", "libc.so, musl", "libc.musl-x86_64.so.1, musl",
+            "libc.musl-aarch64.so.1, musl", "ld-musl-x86_64.so.1, musl", "libm.so.6, none", "libgcc_s.so.1, none",
+            "libSDL3.so.0, none", "libc-tools.so, none"})
+    void fileNamesTellTheCLibrary(String name, String libc) {
+        assertEquals(libc, Platform.libcOfFileName(name));
     }
 
     static Stream<Arguments> targets() {
         return Stream.of(
-                Arguments.of("Linux", "amd64", NativeLoader.GLIBC, FILE_NAME, "linux-x86_64/glibc"),
-                Arguments.of("Linux", "aarch64", NativeLoader.MUSL, FILE_NAME, "linux-aarch64/musl"),
+                Arguments.of("Linux", "amd64", Platform.GLIBC, FILE_NAME, "linux-x86_64/glibc"),
+                Arguments.of("Linux", "aarch64", Platform.MUSL, FILE_NAME, "linux-aarch64/musl"),
                 Arguments.of("Linux", "amd64", null, FILE_NAME, "linux-x86_64/glibc"),
-                Arguments.of("Linux", "riscv64", NativeLoader.GLIBC, FILE_NAME, null),
+                Arguments.of("Linux", "riscv64", Platform.GLIBC, FILE_NAME, null),
                 Arguments.of("Windows 11", "amd64", null, "kiravel_gamepad.dll", "windows-x86_64"),
                 Arguments.of("Windows Server 2022", "amd64", null, "kiravel_gamepad.dll", "windows-x86_64"),
                 Arguments.of("Windows 11", "aarch64", null, "kiravel_gamepad.dll", null),
@@ -150,17 +145,17 @@ class NativeLoaderTest {
     @MethodSource("targets")
     void eachPlatformHasItsFileNameAndNative(String osName, String osArch, String libc, String fileName,
             String nativeDirectory) {
-        NativeLoader.Target target = new NativeLoader.Target(osName, osArch, libc);
+        Platform target = new Platform(osName, osArch, libc);
         assertEquals(fileName, target.fileName());
         assertEquals(nativeDirectory, target.nativeDirectory());
         if (nativeDirectory != null) {
-            assertTrue(NativeLoader.resource(nativeDirectory).endsWith("/" + fileName));
+            assertTrue(Platform.resource(nativeDirectory).endsWith("/" + fileName));
         }
     }
 
     @Test
     void thisJvmRunsOnGlibc() {
-        assertEquals(NativeLoader.GLIBC, NativeLoader.libcOfMaps(NativeLoader.readMaps()));
+        assertEquals(Platform.GLIBC, Platform.libcOfMaps(Platform.readMaps()));
     }
 
     private static final String OLD_GLIBC_ERROR = "/tmp/kiravel-gamepad-1/libkiravel_gamepad.so:"
@@ -171,6 +166,12 @@ class NativeLoaderTest {
                 Arguments.of("glibc 2.12, as CentOS 6 maps it", OLD_GLIBC_ERROR,
                         "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
                         + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n",
+                        OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
+                Arguments.of("glibc 2.12 with the stack mapped last", OLD_GLIBC_ERROR,
+                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
+                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n"
+                        + "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]\n"
+                        + "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n",
                         OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
                 Arguments.of("a glibc whose file name has no version",
                         "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)",
@@ -194,20 +195,18 @@ class NativeLoaderTest {
 
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
-        Path one = NativeLoader.unpackPrivately(GLIBC_ENTRY);
-        Path two = NativeLoader.unpackPrivately(GLIBC_ENTRY);
-        try {
-            assertNotEquals(one.getParent(), two.getParent());
-            for (Path file : List.of(one, two)) {
+        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
+        try (Unpacking.Copy one = Unpacking.privately(entry, scratch); Unpacking.Copy two = Unpacking.privately(entry, scratch)) {
+            assertNotEquals(one.file().getParent(), two.file().getParent());
+            for (Unpacking.Copy copy : List.of(one, two)) {
+                Path file = copy.file();
+                assertTrue(copy.temporary());
+                assertEquals(scratch, file.getParent().getParent());
                 assertEquals(FILE_NAME, file.getFileName().toString());
                 assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file.getParent())));
                 assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
                 assertArrayEquals(Files.readAllBytes(ChildJvm.glibcLibrary()), Files.readAllBytes(file));
-            }
-        } finally {
-            for (Path file : List.of(one, two)) {
-                Files.delete(file);
-                Files.delete(file.getParent());
+                assertTrue(copy.held().isOpen());
             }
         }
     }
@@ -219,38 +218,51 @@ class NativeLoaderTest {
     }
 
     /**
-     * The Windows way of unpacking, with a jar entry this class path holds: one copy per content,
-     * reused while it is whole, replaced when it is not, and other versions' copies removed.
+     * The Windows way of unpacking: one copy per content, in a folder named by the SHA-256 of its
+     * bytes, reused while it is whole, replaced when it is not.
      */
     @Test
     void sharedUnpackingKeepsOneCopyPerContent() throws IOException {
-        Path base = scratch.resolve("kiravel-gamepad");
-        Path oldVersion = Files.createDirectories(base.resolve("0123abcd"));
-        Files.writeString(oldVersion.resolve("kiravel_gamepad.dll"), "an older build");
+        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
         byte[] library = Files.readAllBytes(ChildJvm.glibcLibrary());
-
-        Path file = NativeLoader.unpackShared(GLIBC_ENTRY, base);
-        assertEquals(List.of(file), tree(base), "the old version's copy is still there");
-        assertEquals(base, file.getParent().getParent());
-        assertTrue(file.getParent().getFileName().toString().matches("\\p{XDigit}{64}"), file.toString());
+        Path base = scratch.resolve("kiravel-gamepad");
+        Path file;
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+            file = copy.file();
+            assertFalse(copy.temporary());
+        }
+        assertEquals(base.resolve(sha256(library)).resolve(FILE_NAME), file);
         assertArrayEquals(library, Files.readAllBytes(file));
+        assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(base)));
 
         // A later start finds the same bytes and leaves the file alone.
         FileTime marked = FileTime.fromMillis(1_000_000_000_000L);
         Files.setLastModifiedTime(file, marked);
-        assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+            assertEquals(file, copy.file());
+        }
         assertEquals(marked, Files.getLastModifiedTime(file));
 
-        // A copy cut short (a start killed while writing, say) is replaced whole.
-        Files.write(file, Arrays.copyOf(library, 100));
-        assertEquals(file, NativeLoader.unpackShared(GLIBC_ENTRY, base));
-        assertArrayEquals(library, Files.readAllBytes(file));
-        assertEquals(List.of(file), tree(base));
+        // A copy cut short (a start killed while writing, say), or one of the same size with other
+        // bytes, is replaced whole.
+        byte[] altered = library.clone();
+        altered[altered.length / 2] ^= 1;
+        for (byte[] wrong : List.of(Arrays.copyOf(library, 100), altered)) {
+            Files.write(file, wrong);
+            try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+                assertEquals(file, copy.file());
+            }
+            assertArrayEquals(library, Files.readAllBytes(file));
+            assertEquals(List.of(file), tree(base));
+        }
+    }
 
-        // The loader reports a java.io.tmpdir that does not exist rather than making one.
-        Path gone = scratch.resolve("gone");
-        assertThrows(NoSuchFileException.class, () -> NativeLoader.unpackShared(GLIBC_ENTRY, gone.resolve("kiravel-gamepad")));
-        assertFalse(Files.exists(gone));
+    static String sha256(byte[] bytes) throws IOException {
+        try {
+            return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes));
+        } catch (NoSuchAlgorithmException e) {
+            throw new IOException(e);
+        }
     }
 
     @Test
@@ -374,15 +386,18 @@ class NativeLoaderTest {
         };
     }
 
-    /** Where the section header of the first section of an ELF type is (SHT_DYNAMIC is 6). */
-    private static int sectionHeader(ByteBuffer elf, int type) {
-        int headers = (int) elf.getLong(40);
-        for (int s = 0; s < elf.getShort(60); s++) {
-            if (elf.getInt(headers + 64 * s + 4) == type) {
-                return headers + 64 * s;
+    /** Where the dynamic symbol table's entry for {@code name} is. */
+    private static int symbol(ByteBuffer elf, String name) {
+        int table = CraftedFiles.sectionHeader(elf, 11);
+        int strings = (int) elf.getLong((int) elf.getLong(40) + 64 * elf.getInt(table + 40) + 24);
+        byte[] wanted = (name + "\0").getBytes(StandardCharsets.US_ASCII);
+        for (int at = (int) elf.getLong(table + 24), end = at + (int) elf.getLong(table + 32); at < end; at += 24) {
+            int from = strings + elf.getInt(at);
+            if (Arrays.equals(elf.array(), from, from + wanted.length, wanted, 0, wanted.length)) {
+                return at;
             }
         }
-        throw new AssertionError("no section of type " + type);
+        throw new AssertionError("no dynamic symbol " + name);
     }
 
     /** Renames every occurrence of the zero-terminated string {@code name} to one of the same length. */
@@ -449,18 +464,30 @@ class NativeLoaderTest {
                 Arguments.of("a missing file that then appears", (Setup) scratch -> Map.of(
                         NativeLoader.LIBRARY_PROPERTY, scratch.resolve("none.so").toString(),
                         "replaceWith", ChildJvm.glibcLibrary().toString()), "none.so: no such file"),
+                Arguments.of("a build whose entry point is only referred to", patched("undefined.so",
+                        elf -> elf.putShort(symbol(elf, LAST_ENTRY_POINT) + 6, (short) 0)),
+                        "a shared library that lacks the entry points " + LAST_ENTRY_POINT + ": an older or damaged build"),
+                Arguments.of("a big-endian ELF of this machine", patched("big-endian.so", elf -> elf.put(5, (byte) 2)),
+                        "an ELF file for another machine (64-bit big-endian, machine "),
+                Arguments.of("65,535 section headers, each the dynamic section's", named(scratch ->
+                        CraftedFiles.manySectionHeaders(ChildJvm.glibcLibrary(), scratch.resolve("sections.so"))),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
+                Arguments.of("symbols all named by one name of 60 MiB", named(scratch -> CraftedFiles.hugeSymbolTable(
+                        ChildJvm.glibcLibrary(), scratch.resolve("names.so"), LibraryFile.MAX_SYMBOLS)),
+                        "a shared library, but not this one: it exports none of the eight entry points"),
                 Arguments.of("a truncated header", patched("truncated.so", elf -> elf.limit(40)), DAMAGED),
+                Arguments.of("a file cut inside a header field", patched("inside.so", elf -> elf.limit(44)), DAMAGED),
                 Arguments.of("a file cut short", patched("cut.so", elf -> elf.limit(elf.limit() / 2)), DAMAGED),
                 Arguments.of("section headers just past the end", patched("past.so", elf -> elf.putLong(40, elf.limit())), DAMAGED),
                 Arguments.of("section headers at 2^31", patched("far.so", elf -> elf.putLong(40, 1L << 31)), DAMAGED),
                 Arguments.of("section headers at 2^64 - 64", patched("wrapped.so", elf -> elf.putLong(40, -64L)), DAMAGED),
                 Arguments.of("a section count that does not fit", patched("count.so", elf -> elf.putShort(60, (short) 0xffff)), DAMAGED),
                 Arguments.of("a dynamic section beyond the end", patched("dynamic.so",
-                        elf -> elf.putLong(sectionHeader(elf, 6) + 24, 1L << 40)), DAMAGED),
+                        elf -> elf.putLong(CraftedFiles.sectionHeader(elf, 6) + 24, 1L << 40)), DAMAGED),
                 Arguments.of("a dynamic section longer than the file", patched("long.so",
-                        elf -> elf.putLong(sectionHeader(elf, 6) + 32, Long.MAX_VALUE)), DAMAGED),
+                        elf -> elf.putLong(CraftedFiles.sectionHeader(elf, 6) + 32, Long.MAX_VALUE)), DAMAGED),
                 Arguments.of("a NEEDED name outside its string table's file", patched("needed.so", elf -> {
-                    int dynamic = (int) elf.getLong(sectionHeader(elf, 6) + 24);
+                    int dynamic = (int) elf.getLong(CraftedFiles.sectionHeader(elf, 6) + 24);
                     elf.putLong(dynamic + 8, 1L << 33);
                 }), DAMAGED));
     }
@@ -478,11 +505,12 @@ class NativeLoaderTest {
         List<String> labels = new ArrayList<>();
         List<String> reasons = new ArrayList<>();
         List<String> cases = new ArrayList<>();
-        for (Arguments row : badLibraries().toList()) {
-            Object[] fields = row.get();
+        List<Arguments> rows = badLibraries().toList();
+        for (int row = 0; row < rows.size(); row++) {
+            Object[] fields = rows.get(row).get();
             Map<String, String> properties;
             try {
-                properties = ((Setup) fields[1]).in(Files.createDirectory(scratch.resolve("case" + cases.size())));
+                properties = ((Setup) fields[1]).in(Files.createDirectory(scratch.resolve("case" + row)));
             } catch (TestAbortedException e) {
                 continue;
             }
@@ -505,9 +533,12 @@ class NativeLoaderTest {
             String reason = reasons.get(i);
             checks.add(() -> {
                 assertTrue(line.startsWith(label + ": vendor 45e product 28e; same reason true;"
-                        + " start throws UnsatisfiedLinkError; reason UnsatisfiedLinkError: "), line);
+                        + " start throws UnsatisfiedLinkError; claim given up true; reason UnsatisfiedLinkError: "), line);
                 assertTrue(line.contains(reason), line);
-                assertEquals(2, line.split(" / ").length - 1, "not one place tried and one hint: " + line);
+                // A build of one's own is no answer on a machine there is no build for.
+                boolean hint = !reason.contains("for which there is no build");
+                assertEquals(hint ? 2 : 1, line.split(" / ").length - 1, "not one place tried and " + (hint ? "one" : "no") + " hint: " + line);
+                assertEquals(hint, line.contains(" / Point -D" + NativeLoader.LIBRARY_PROPERTY), line);
                 assertFalse(line.toLowerCase(Locale.ROOT).contains("warning"), line);
                 assertFalse(line.contains("noexec") || line.contains("invalid ELF header"), line);
             });
@@ -520,8 +551,19 @@ class NativeLoaderTest {
         Path gone = scratch.resolve("gone");
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of("java.io.tmpdir", gone.toString(), "java.library.path", scratch.toString()), LoaderProbe.class);
-        assertTrue(output.contains("\n  - jar entry " + GLIBC_ENTRY + ": java.io.tmpdir (" + gone
+        assertTrue(output.endsWith("\n  - jar entry " + GLIBC_ENTRY + ": java.io.tmpdir (" + gone
                 + ") does not exist; point -Djava.io.tmpdir at a directory that does\n"), output);
+        assertFalse(output.contains("Point -D"), "a build of one's own is no answer to a missing tmpdir: " + output);
+    }
+
+    /** An empty library property, as a launch script gives for a variable that is not set, is no property at all. */
+    @Test
+    void anEmptyLibraryPropertyIsUnset() throws Exception {
+        Path lib = Files.createDirectory(scratch.resolve("lib"));
+        Path file = Files.copy(ChildJvm.glibcLibrary(), lib.resolve(FILE_NAME));
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of(NativeLoader.LIBRARY_PROPERTY, "", "java.library.path", lib.toString()), LoaderProbe.class);
+        assertTrue(output.startsWith("loaded from " + file + "\n"), output);
     }
 
     /** JDK 24 and later refuse native access to code not granted it under --illegal-native-access=deny. */
@@ -532,7 +574,7 @@ class NativeLoaderTest {
         String output = ChildJvm.run(List.of("--illegal-native-access=deny"), List.of(ChildJvm.testClasses()), Map.of(),
                 FailedLoadProbe.class, ChildJvm.jar().toString(),
                 "denied|" + NativeLoader.LIBRARY_PROPERTY + "=" + library);
-        assertEquals("denied: vendor 45e product 28e; same reason true; start throws UnsatisfiedLinkError; reason"
+        assertEquals("denied: vendor 45e product 28e; same reason true; start throws UnsatisfiedLinkError; claim given up true; reason"
                 + " UnsatisfiedLinkError: Could not load the kiravel_gamepad native library: this JVM denies native access"
                 + " to code on the class path (--illegal-native-access=deny). Run java with --enable-native-access=ALL-UNNAMED.\n",
                 output);
@@ -583,6 +625,7 @@ class NativeLoaderTest {
         assertTrue(held.find(), output);
         assertEquals(jarNatives(), Set.of(held.group(1).split(", ")), output);
         assertFalse(output.contains("jar entry"), output);
+        assertFalse(output.contains("Point -D"), "there is no build for this machine to point at: " + output);
     }
 
     /**
@@ -605,7 +648,7 @@ class NativeLoaderTest {
                     assertArrayEquals(Files.readAllBytes(Path.of(parts[1])), in.readAllBytes(), resource);
                 }
                 String directory = archLibc[1].equals("windows") ? "windows-" + archLibc[0] : "linux-" + nameAndResource[0];
-                assertEquals(NativeLoader.resource(directory), resource, "where the loader looks");
+                assertEquals(Platform.resource(directory), resource, "where the loader looks");
                 expected.add(directory);
             }
         }
@@ -614,7 +657,8 @@ class NativeLoaderTest {
 
     @Test
     void entryMissingFromTheJarIsAnIoError() {
-        assertThrows(IOException.class, () -> NativeLoader.unpackPrivately("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        IOException missing = assertThrows(IOException.class, () -> Unpacking.read("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        assertEquals(Unpacking.NOT_IN_JAR, missing.getMessage());
     }
 
     /** A small PE file changed by a case. */
@@ -646,6 +690,13 @@ class NativeLoaderTest {
                         "a shared library, but not this one: it exports none of the eight entry points"),
                 Arguments.of("a 32-bit x86 DLL", (PeSetup) () -> PeFiles.dll(PeFiles.I386, PeFiles.PE32, PeFiles.DLL,
                         LibraryFile.ENTRY_POINTS), "a PE file for another machine (machine 0x14c), not for x86-64"),
+                Arguments.of("an AMD64 machine with a PE32 header", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32, PeFiles.DLL,
+                        LibraryFile.ENTRY_POINTS), "a PE file for another machine (machine 0x8664), not for x86-64"),
+                Arguments.of("as many sections as Windows loads", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS,
+                        PeFiles.DLL, LibraryFile.ENTRY_POINTS, LibraryFile.PE_MAX_SECTIONS), null),
+                Arguments.of("one section more than Windows loads", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS,
+                        PeFiles.DLL, LibraryFile.ENTRY_POINTS, LibraryFile.PE_MAX_SECTIONS + 1),
+                        "a PE file of 97 sections, more than Windows loads"),
                 Arguments.of("an AMD64 program", (PeSetup) () -> PeFiles.dll(PeFiles.AMD64, PeFiles.PE32_PLUS, PeFiles.EXE,
                         LibraryFile.ENTRY_POINTS), "a PE file but not a DLL"),
                 Arguments.of("a Linux build", (PeSetup) () -> readAll(ChildJvm.glibcLibrary()), "a Linux shared library, not a Windows DLL"),
@@ -690,6 +741,6 @@ class NativeLoaderTest {
     void windowsOnArmHasNoBuild() throws IOException {
         Path file = Files.write(scratch.resolve("kiravel_gamepad.dll"), PeFiles.bridge());
         assertEquals("built for x86-64, but this JVM runs on aarch64, for which there is no build",
-                LibraryFile.problem(file, new NativeLoader.Target("Windows 11", "aarch64", null)));
+                LibraryFile.problem(file, new Platform("Windows 11", "aarch64", null)));
     }
 }

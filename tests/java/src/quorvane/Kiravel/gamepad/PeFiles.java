@@ -8,7 +8,7 @@ import java.util.List;
 /**
  * Small synthetic PE files as the PE/COFF format lays them out: the DOS stub's pointer, the COFF
  * header, a PE32+ optional header with 16 data directories, and one section that holds the
- * export directory, its name pointer table and the names.
+ * export directory, its name pointer table and the names (followed, where asked, by empty ones).
  */
 final class PeFiles {
     static final int AMD64 = 0x8664;
@@ -21,10 +21,10 @@ final class PeFiles {
     static final int COFF = 0x44;
     /** Where the optional header starts; data directory 0 (exports) is at 112 within it. */
     static final int OPTIONAL = 0x58;
-    /** Where the export directory is in the file; the section maps RVA 0x1000 here. */
-    static final int EXPORTS = 0x200;
-    private static final int SECTION_TABLE = OPTIONAL + 240;
-    private static final int RVA = 0x1000;
+    /** Where the export directory is in the file, past room for 97 section headers; the section maps RVA 0x1000 here. */
+    static final int EXPORTS = 0x1200;
+    static final int SECTION_TABLE = OPTIONAL + 240;
+    static final int RVA = 0x1000;
 
     private PeFiles() {
     }
@@ -35,9 +35,13 @@ final class PeFiles {
     }
 
     static byte[] dll(int machine, int magic, int characteristics, List<String> exports) {
-        ByteBuffer pe = ByteBuffer.allocate(0x1000).order(ByteOrder.LITTLE_ENDIAN);
+        return dll(machine, magic, characteristics, exports, 1);
+    }
+
+    static byte[] dll(int machine, int magic, int characteristics, List<String> exports, int sections) {
+        ByteBuffer pe = ByteBuffer.allocate(EXPORTS + 0xe00).order(ByteOrder.LITTLE_ENDIAN);
         pe.putShort(0, (short) 0x5a4d).putInt(0x3c, 0x40).putInt(0x40, 0x4550);
-        pe.putShort(COFF, (short) machine).putShort(COFF + 2, (short) 1).putShort(COFF + 16, (short) 240)
+        pe.putShort(COFF, (short) machine).putShort(COFF + 2, (short) sections).putShort(COFF + 16, (short) 240)
                 .putShort(COFF + 18, (short) characteristics);
         pe.putShort(OPTIONAL, (short) magic).putInt(OPTIONAL + 108, 16);
         pe.putInt(OPTIONAL + 112, RVA).putInt(OPTIONAL + 116, 0xe00);
