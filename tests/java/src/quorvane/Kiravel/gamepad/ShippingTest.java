@@ -69,7 +69,7 @@ class ShippingTest {
      */
     @Test
     void eachPlatformJarLoadsOnItsOwnPlatformOnly(@TempDir Path empty) throws Exception {
-        String running = NativeLoader.Target.running().nativeDirectory();
+        String running = Platform.running().nativeDirectory();
         for (String own : nativeEntries()) {
             String directory = own.substring("natives/".length(), own.lastIndexOf('/'));
             String output = ChildJvm.run(List.of(ChildJvm.testClasses(), platformJar(own)),
@@ -80,7 +80,7 @@ class ShippingTest {
                         && !output.contains("refused") && output.endsWith("start null\n"), output);
             } else {
                 assertTrue(output.startsWith("failed: ") && output.contains(
-                        "jar entry " + NativeLoader.resource(running) + ": not in the jar; the jar holds " + directory + "\n"),
+                        "jar entry " + Platform.resource(running) + ": not in the jar; the jar holds " + directory + "\n"),
                         output);
             }
         }
