@@ -12,7 +12,7 @@ cd "$root"
 
 log="$root/build/bench-build.log"
 mkdir -p "$root/build"
-if ! { cmake --preset bench && cmake --build --preset bench; } >"$log" 2>&1; then
+if ! cmake --workflow --preset bench >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "bench: the build failed; full log in $log" >&2
     exit 1
