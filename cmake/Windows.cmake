@@ -13,9 +13,9 @@ set(KIRAVEL_WINDOWS_DLL "${KIRAVEL_DIST_DIR}/windows-x86_64/kiravel_gamepad.dll"
 set(windows_byproducts "${KIRAVEL_WINDOWS_DLL}")
 if(BUILD_TESTING)
     set(KIRAVEL_WINDOWS_HOST "${CMAKE_BINARY_DIR}/windows/tests/host/kiravel_windows_host.exe")
+    set(KIRAVEL_PE_FIXTURE_DIR "${CMAKE_BINARY_DIR}/windows/tests/pe")
     list(APPEND windows_byproducts "${KIRAVEL_WINDOWS_HOST}"
-        "${CMAKE_BINARY_DIR}/windows/tests/pe/pe_runtime_imports_fixture.dll"
-        "${CMAKE_BINARY_DIR}/windows/tests/pe/pe_i386_fixture.dll")
+        "${KIRAVEL_PE_FIXTURE_DIR}/pe_runtime_imports_fixture.dll" "${KIRAVEL_PE_FIXTURE_DIR}/pe_i386_fixture.dll")
 endif()
 
 # jni.h from the build's JDK, with the project's jni_md.h for Windows.
