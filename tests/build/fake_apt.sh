@@ -31,8 +31,8 @@ case "$(basename "$0") ${words[0]:-}" in
     for file in "$FAKE_APT_ARCHIVE"/"$package"_*; do serve "$(basename "$file")"; done
     ;;
 "apt-get download")
-    spec=${words[1]}
-    package=${spec%%:*} arch=${spec#*:} arch=${arch%%=*} version=${spec#*=}
+    request=${words[1]}
+    package=${request%%:*} arch=${request#*:} arch=${arch%%=*} version=${request#*=}
     serve "${package}_${version}_${arch}.deb"
     ;;
 "apt-cache showsrc") cat "$FAKE_APT_ARCHIVE/showsrc" ;;
