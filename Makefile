@@ -4,6 +4,10 @@
 
 all: build
 
+# Every ctest run takes one test a core; the few tests that must not share
+# the machine say so themselves (RUN_SERIAL, RESOURCE_LOCK).
+export CTEST_PARALLEL_LEVEL ?= $(shell nproc)
+
 # The SDL source: empty for Debian's 3.2.10 (fetched with apt), or a source
 # tarball that cmake/sdl-sources.txt pins, e.g. SDL_TARBALL=SDL3-3.4.14.tar.xz.
 SDL_TARBALL ?=
@@ -30,7 +34,7 @@ demo: build
 test:
 	bash scripts/install-deps.sh test
 	cmake --workflow --preset test
-	ctest --preset lab --parallel $$(nproc)
+	ctest --preset lab
 	cmake --workflow --preset sanitize
 	cmake --workflow --preset fuzz
 

@@ -84,6 +84,32 @@ EXPORT jlong JNICALL Java_quorvane_Kiravel_gamepad_bench_RawSdl_idlePoll(JNIEnv 
     return events;
 }
 
+/* One SDL_PollEvent on an empty queue behind the fixed costs of every call
+ * of the bridge's poll that SDL's own loop above does not pay: a JNI call of
+ * a static native with the array, and GetArrayLength on it. RawSdl.java
+ * declares one of the two synchronized on its class, as the bridge's natives
+ * are, so that the bench can tell the monitor's share. */
+static jint poll_once(JNIEnv *env, jintArray out)
+{
+    if ((*env)->GetArrayLength(env, out) <= 0) {
+        return 0;
+    }
+    SDL_Event event;
+    return SDL_PollEvent(&event) ? 1 : 0;
+}
+
+EXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_bench_RawSdl_pollOnce(JNIEnv *env, jclass cls, jintArray out)
+{
+    (void)cls;
+    return poll_once(env, out);
+}
+
+EXPORT jint JNICALL Java_quorvane_Kiravel_gamepad_bench_RawSdl_pollOnceLocked(JNIEnv *env, jclass cls, jintArray out)
+{
+    (void)cls;
+    return poll_once(env, out);
+}
+
 /* Attaches the pad, opens it as a gamepad and settles it: the first axis
  * change after attaching reports every axis twice. */
 EXPORT jboolean JNICALL Java_quorvane_Kiravel_gamepad_bench_RawSdl_plug(JNIEnv *env, jclass cls, jint vendor, jint product)

@@ -12,7 +12,7 @@ cd "$root"
 
 log="$root/build/bench-build.log"
 mkdir -p "$root/build"
-if ! { cmake --preset bench && cmake --build --preset bench; } >"$log" 2>&1; then
+if ! cmake --workflow --preset bench >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "bench: the build failed; full log in $log" >&2
     exit 1
@@ -85,6 +85,13 @@ cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
     echo "cost alone); the JVM rows run the lab's Java scenario on the same script in the same guest."
     echo "Ratio: the bridge's cost over SDL's (time, memory or size), for timings the median of"
     echo "paired trials."
+    echo
+    echo "The idle poll's floor: SDL's loop pays one JNI call per trial, the bridge one per poll."
+    echo "The floor rows call the reference library's SDL_PollEvent once per JNI call, after"
+    echo "GetArrayLength on the array (which every poll reads once), in a static native"
+    echo "synchronized on its class as the bridge's natives are, and in one that is not. The"
+    echo "bridge against the synchronized floor is its own cost; the floor's ratio is what the"
+    echo "JNI call, GetArrayLength and the class monitor add to an idle SDL_PollEvent."
     echo
     echo "| Measure | Bridge | SDL | Ratio | Goal |"
     echo "| --- | ---: | ---: | ---: | --- |"

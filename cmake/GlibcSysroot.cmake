@@ -11,9 +11,10 @@
 # version 2.31 has newer than 2.17.
 #
 # Sets KIRAVEL_GLIBC_COMPILE_OPTIONS and KIRAVEL_GLIBC_LINK_OPTIONS (for
-# targets), KIRAVEL_GLIBC_C_FLAGS, KIRAVEL_GLIBC_LINKER_FLAGS and
-# KIRAVEL_GLIBC_SDL_OPTIONS (for SDL's configure), and maps the sysroot's
-# path away in what is compiled.
+# targets), KIRAVEL_GLIBC_C_FLAGS, KIRAVEL_GLIBC_LINKER_FLAGS,
+# KIRAVEL_GLIBC_SDL_OPTIONS and KIRAVEL_GLIBC_FLAG_FILES (for SDL's
+# configure and the files whose change must rebuild SDL), and maps the
+# sysroot's path away in what is compiled.
 set(KIRAVEL_GLIBC_SYSROOT_CACHE_DIR "${PROJECT_SOURCE_DIR}/.cache/glibc-sysroot" CACHE PATH
     "Where the Debian 11 sysroots of the glibc natives are made")
 
@@ -46,6 +47,8 @@ endif()
 set(include_dirs "${gcc_include}" "${KIRAVEL_GLIBC_SYSROOT_DIR}/usr/include/${triplet}" "${KIRAVEL_GLIBC_SYSROOT_DIR}/usr/include")
 set(library_dirs "${KIRAVEL_GLIBC_SYSROOT_DIR}/usr/lib/${triplet}" "${KIRAVEL_GLIBC_SYSROOT_DIR}/lib/${triplet}")
 set(floor_header "${PROJECT_SOURCE_DIR}/src/glibc_floor.h")
+# The sysroot's stamp changes whenever the sysroot is made anew.
+set(KIRAVEL_GLIBC_FLAG_FILES "${floor_header}" "${KIRAVEL_GLIBC_SYSROOT_DIR}/.pins")
 
 # Targets take options one by one; CMake would merge the repeated -isystem
 # and -include words without the SHELL: form.

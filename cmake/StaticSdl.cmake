@@ -140,13 +140,16 @@ if(CMAKE_CROSSCOMPILING)
     endif()
 endif()
 
-# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>] [LINKER_FLAGS <flags>] [OPTIONS <-Dvar=value>...])
+# kiravel_add_static_sdl(<libc> [C_FLAGS <flags>] [LINKER_FLAGS <flags>] [OPTIONS <-Dvar=value>...]
+#                        [FLAG_FILES <files>...])
 # Defines the imported static library target sdl3_<libc>, compiled by this
 # build's C compiler with the given flags (the linker flags are for the
 # programs SDL's configure links to probe the system), configured with
-# KIRAVEL_SDL_OPTIONS and the given options.
+# KIRAVEL_SDL_OPTIONS and the given options. FLAG_FILES are the files those
+# flags name: a change to one configures SDL again, and SDL's own build then
+# recompiles what read it.
 function(kiravel_add_static_sdl libc)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS;LINKER_FLAGS" "OPTIONS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "C_FLAGS;LINKER_FLAGS" "OPTIONS;FLAG_FILES")
     set(prefix "${CMAKE_BINARY_DIR}/sdl-${libc}")
     set(library "${prefix}/install/lib/libSDL3.a")
     list(JOIN KIRAVEL_PATH_MAP_FLAGS " " c_flags)
@@ -171,6 +174,11 @@ function(kiravel_add_static_sdl libc)
         UPDATE_COMMAND ""
         DOWNLOAD_COMMAND ""
         USES_TERMINAL_BUILD ON)
+    if(arg_FLAG_FILES)
+        ExternalProject_Add_Step(sdl3_${libc}_build flag_files
+            DEPENDS ${arg_FLAG_FILES}
+            DEPENDERS configure)
+    endif()
     add_library(sdl3_${libc} STATIC IMPORTED GLOBAL)
     set_target_properties(sdl3_${libc} PROPERTIES
         IMPORTED_LOCATION "${library}"

@@ -38,6 +38,7 @@ check() {
 check pinned-listed 3.2.10+ds-1 "$(stanza 3.2.10+ds-1 "$sha" "$tarball")"
 check pinned-among-later 3.2.10+ds-1 "$(stanza 3.2.10+ds-2 "$sha" "$tarball"; stanza 3.2.10+ds-1 "$sha" "$tarball")"
 check later-revision-same-tarball 3.2.10+ds-3 "$(stanza 3.2.10+ds-2 "$sha" "$tarball"; stanza 3.2.10+ds-3 "$sha" "$tarball")"
+check later-revisions-by-version 3.2.10+ds-10 "$(stanza 3.2.10+ds-10 "$sha" "$tarball"; stanza 3.2.10+ds-9 "$sha" "$tarball")"
 check same-name-other-bytes error "$(stanza 3.2.10+ds-2 "$other_sha" "$tarball")"
 check newer-upstream-only error "$(stanza 3.2.20+ds-1 "$other_sha" libsdl3_3.2.20+ds.orig.tar.xz)"
 check empty-index error ""

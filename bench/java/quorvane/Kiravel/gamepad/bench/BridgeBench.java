@@ -99,6 +99,21 @@ public final class BridgeBench {
                 () -> idleBridge(out, 100_000),
                 () -> idleSdl(100_000));
         row("Idle poll, ns per call", idle, "%.1f", "<= 1.05");
+        // The floor under it: SDL's call with the JNI call, GetArrayLength and the class
+        // monitor that every poll pays, and the bridge against that floor.
+        Paired lockedFloor = interleave(
+                () -> idleFloor(out, 100_000, true),
+                () -> idleSdl(100_000));
+        row("Idle poll's floor: SDL_PollEvent in a synchronized JNI call that reads the array's length, ns per call",
+                lockedFloor, "%.1f", "-");
+        Paired floor = interleave(
+                () -> idleFloor(out, 100_000, false),
+                () -> idleSdl(100_000));
+        row("Idle poll's floor without the class monitor, ns per call", floor, "%.1f", "-");
+        Paired overFloor = interleave(
+                () -> idleBridge(out, 100_000),
+                () -> idleFloor(out, 100_000, true));
+        row("Idle poll against its floor (SDL column: the synchronized floor), ns per call", overFloor, "%.1f", "-");
 
         plugBoth(out);
         Paired roundTrip = interleave(
@@ -158,6 +173,23 @@ public final class BridgeBench {
         }
         long took = System.nanoTime() - start;
         check(records == 0, "idle poll found events");
+        return (double) took / calls;
+    }
+
+    private static double idleFloor(int[] out, int calls, boolean locked) {
+        long records = 0;
+        long start = System.nanoTime();
+        if (locked) {
+            for (int i = 0; i < calls; i++) {
+                records += RawSdl.pollOnceLocked(out);
+            }
+        } else {
+            for (int i = 0; i < calls; i++) {
+                records += RawSdl.pollOnce(out);
+            }
+        }
+        long took = System.nanoTime() - start;
+        check(records == 0, "idle SDL_PollEvent found events");
         return (double) took / calls;
     }
 

@@ -17,6 +17,15 @@ final class RawSdl {
     /** SDL_PollEvent on an empty queue, {@code iterations} times; returns the events seen. */
     static native long idlePoll(int iterations);
 
+    /**
+     * One SDL_PollEvent on an empty queue in a JNI call per call, after GetArrayLength on
+     * {@code out}: SDL's work with the fixed costs every call of the bridge's poll has.
+     */
+    static native int pollOnce(int[] out);
+
+    /** {@link #pollOnce(int[])} synchronized on this class, as the bridge's natives are. */
+    static synchronized native int pollOnceLocked(int[] out);
+
     /** Attaches, opens and settles a virtual gamepad described as the pretend controller. */
     static native boolean plug(int vendor, int product);
 
