@@ -77,25 +77,46 @@ final class ChildJvm {
         command.add(String.join(":", entries));
         command.add(main.getName());
         command.addAll(List.of(args));
-        Path log = Files.createTempFile("kiravel-child-", ".log");
-        try {
-            ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
-            builder.environment().putAll(environment);
-            Process process = builder.start();
-            // A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out.
-            if (!process.waitFor(2, TimeUnit.MINUTES)) {
+        Finished child = runCommand(command, environment, 2);
+        // JDK 21 and later warn at startup about a java.io.tmpdir that does not exist, which
+        // one loader case sets up on purpose; that line is the JVM's, not the library's.
+        String output = child.output().replace(MISSING_TMPDIR_WARNING + "\n", "");
+        assertEquals(0, child.exitValue(), output);
+        assertFalse(output.contains("WARNING"), output);
+        return output;
+    }
+
+    /** What a child process printed (stdout and stderr together) and its exit value. */
+    record Finished(String output, int exitValue) {
+    }
+
+    /**
+     * Runs {@code command} with {@code environment} added, waiting at most {@code minutes}.
+     * A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out. One
+     * hang is forgiven: under an emulator, a child that has printed nothing when the time is up
+     * is taken as stuck between fork and exec (qemu's user-mode fork of a threaded program can
+     * deadlock there, before any of the child's own code runs) and is started once more.
+     */
+    static Finished runCommand(List<String> command, Map<String, String> environment, long minutes)
+            throws IOException, InterruptedException {
+        boolean emulated = !System.getProperty("kiravel.test.launcher", "").trim().isEmpty();
+        for (int attempt = 1; ; attempt++) {
+            Path log = Files.createTempFile("kiravel-child-", ".log");
+            try {
+                ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
+                builder.environment().putAll(environment);
+                Process process = builder.start();
+                if (process.waitFor(minutes, TimeUnit.MINUTES)) {
+                    return new Finished(Files.readString(log, StandardCharsets.UTF_8), process.exitValue());
+                }
                 process.destroyForcibly().waitFor();
-                throw new AssertionError("the child JVM never finished: " + command + "\n" + Files.readString(log));
+                String output = Files.readString(log, StandardCharsets.UTF_8);
+                if (!(emulated && attempt == 1 && output.isEmpty())) {
+                    throw new AssertionError("the child never finished: " + command + "\n" + output);
+                }
+            } finally {
+                Files.delete(log);
             }
-            // JDK 21 and later warn at startup about a java.io.tmpdir that does not exist, which
-            // one loader case sets up on purpose; that line is the JVM's, not the library's.
-            String output = Files.readString(log, StandardCharsets.UTF_8)
-                    .replace(MISSING_TMPDIR_WARNING + "\n", "");
-            assertEquals(0, process.exitValue(), output);
-            assertFalse(output.contains("WARNING"), output);
-            return output;
-        } finally {
-            Files.delete(log);
         }
     }
 }

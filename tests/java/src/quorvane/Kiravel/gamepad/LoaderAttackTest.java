@@ -68,10 +68,8 @@ class LoaderAttackTest {
 
     private static void run(List<String> command) throws IOException {
         try {
-            Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-            String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-            assertTrue(process.waitFor(1, TimeUnit.MINUTES), command.toString());
-            assertEquals(0, process.exitValue(), command + ": " + output);
+            ChildJvm.Finished child = ChildJvm.runCommand(command, Map.of(), 1);
+            assertEquals(0, child.exitValue(), command + ": " + child.output());
         } catch (InterruptedException e) {
             throw new IOException(e);
         }
