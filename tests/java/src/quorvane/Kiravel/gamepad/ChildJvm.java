@@ -12,6 +12,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * Runs a main class in a fresh JVM of the same JDK, under -Xcheck:jni, and returns what it printed.
@@ -90,12 +91,19 @@ final class ChildJvm {
     record Finished(String output, int exitValue) {
     }
 
+    /** How long starting a child may take under an emulator before it is taken as stuck. */
+    private static final long STUCK_START_MILLIS = 30_000;
+    private static final int ATTEMPTS = 3;
+
     /**
      * Runs {@code command} with {@code environment} added, waiting at most {@code minutes}.
-     * A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out. One
-     * hang is forgiven: under an emulator, a child that has printed nothing when the time is up
-     * is taken as stuck between fork and exec (qemu's user-mode fork of a threaded program can
-     * deadlock there, before any of the child's own code runs) and is started once more.
+     * A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out.
+     *
+     * <p>Under an emulator the JVM starts children by fork, and qemu's user-mode fork of a
+     * threaded program can leave the child stuck before exec, with this JVM waiting inside
+     * {@link ProcessBuilder#start()} for the exec that never comes. So there, a start that has
+     * not returned after a while has its stuck child killed, which lets it return, and the
+     * command is started again; none of the child's own code has run by then.
      */
     static Finished runCommand(List<String> command, Map<String, String> environment, long minutes)
             throws IOException, InterruptedException {
@@ -105,17 +113,55 @@ final class ChildJvm {
             try {
                 ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
                 builder.environment().putAll(environment);
-                Process process = builder.start();
-                if (process.waitFor(minutes, TimeUnit.MINUTES)) {
+                AtomicBoolean stuck = new AtomicBoolean();
+                Process process;
+                try {
+                    process = emulated ? startWatched(builder, stuck) : builder.start();
+                } catch (IOException e) {
+                    // A start whose stuck child was killed may also end in an error.
+                    if (!stuck.get() || attempt == ATTEMPTS) {
+                        throw e;
+                    }
+                    continue;
+                }
+                if (!process.waitFor(minutes, TimeUnit.MINUTES)) {
+                    process.destroyForcibly().waitFor();
+                    throw new AssertionError("the child never finished: " + command + "\n" + Files.readString(log));
+                }
+                if (!stuck.get()) {
                     return new Finished(Files.readString(log, StandardCharsets.UTF_8), process.exitValue());
                 }
-                process.destroyForcibly().waitFor();
-                String output = Files.readString(log, StandardCharsets.UTF_8);
-                if (!(emulated && attempt == 1 && output.isEmpty())) {
-                    throw new AssertionError("the child never finished: " + command + "\n" + output);
+                if (attempt == ATTEMPTS) {
+                    throw new AssertionError("the child never started, " + ATTEMPTS + " times: " + command);
                 }
             } finally {
                 Files.delete(log);
+            }
+        }
+    }
+
+    /** Starts {@code builder}; if that takes too long, kills this JVM's children and sets {@code stuck}. */
+    private static Process startWatched(ProcessBuilder builder, AtomicBoolean stuck) throws IOException {
+        Thread watchdog = new Thread(() -> {
+            try {
+                Thread.sleep(STUCK_START_MILLIS);
+            } catch (InterruptedException e) {
+                return;
+            }
+            stuck.set(true);
+            System.out.println("a child stuck before exec is killed and started again: " + builder.command());
+            ProcessHandle.current().children().forEach(ProcessHandle::destroyForcibly);
+        }, "kiravel-stuck-fork-watchdog");
+        watchdog.setDaemon(true);
+        watchdog.start();
+        try {
+            return builder.start();
+        } finally {
+            watchdog.interrupt();
+            try {
+                watchdog.join();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
             }
         }
     }
