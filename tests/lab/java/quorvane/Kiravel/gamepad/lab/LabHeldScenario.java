@@ -10,6 +10,8 @@ import java.util.Map;
 import java.util.concurrent.locks.LockSupport;
 
 import quorvane.Kiravel.gamepad.DesktopGamepads;
+import quorvane.Kiravel.gamepad.lab.LabScenario.Failure;
+import quorvane.Kiravel.gamepad.lab.LabScenario.Rec;
 
 /**
  * A pad that holds controls from the moment the kernel creates it (a player holding accelerate
@@ -43,21 +45,6 @@ public final class LabHeldScenario {
             new Held("righty", false, 3, "axis righty max", List.of("axis righty rest"), 32767),
             new Held("lefttrigger", false, 4, "axis lefttrigger max",
                     List.of("axis lefttrigger part", "axis lefttrigger rest"), 32767));
-
-    record Rec(int kind, int id, int first, int second, long at) {
-        @Override
-        public String toString() {
-            return "[" + kind + " " + id + " " + first + " " + second + "]";
-        }
-    }
-
-    static final class Failure extends Exception {
-        private static final long serialVersionUID = 1L;
-
-        Failure(String message) {
-            super(message);
-        }
-    }
 
     private final int[] buffer = new int[64 * DesktopGamepads.RECORD_INTS];
     private final List<Rec> records = new ArrayList<>();
@@ -116,7 +103,7 @@ public final class LabHeldScenario {
         int beforeUnplug = records.size();
         pad.send("unplug");
         long deadline = System.nanoTime() + STEP_TIMEOUT_NS;
-        while (records.stream().noneMatch(r -> r.kind == DesktopGamepads.RECORD_REMOVED)) {
+        while (records.stream().noneMatch(r -> r.kind() == DesktopGamepads.RECORD_REMOVED)) {
             if (System.nanoTime() > deadline) {
                 throw new Failure("no removed record");
             }
@@ -130,10 +117,10 @@ public final class LabHeldScenario {
         }
         checkRemoval(id, records.subList(beforeUnplug, records.size()));
         for (Rec r : records) {
-            if (r.id != id) {
+            if (r.id() != id) {
                 throw new Failure("a record for another controller: " + r);
             }
-            boolean known = r.kind != DesktopGamepads.RECORD_BUTTON && r.kind != DesktopGamepads.RECORD_AXIS
+            boolean known = r.kind() != DesktopGamepads.RECORD_BUTTON && r.kind() != DesktopGamepads.RECORD_AXIS
                     || HELD.stream().anyMatch(h -> matches(r, h));
             if (!known) {
                 throw new Failure("a record for a control the pad never moved: " + r);
@@ -142,16 +129,16 @@ public final class LabHeldScenario {
     }
 
     private int addedId() throws Failure {
-        if (records.isEmpty() || records.get(0).kind != DesktopGamepads.RECORD_ADDED
-                || records.get(0).first != PadFamily.X360.vendorProduct) {
+        if (records.isEmpty() || records.get(0).kind() != DesktopGamepads.RECORD_ADDED
+                || records.get(0).first() != PadFamily.X360.vendorProduct) {
             throw new Failure("the first record is not the pad's added record: " + records);
         }
-        return records.get(0).id;
+        return records.get(0).id();
     }
 
     private static boolean matches(Rec r, Held held) {
         int kind = held.button ? DesktopGamepads.RECORD_BUTTON : DesktopGamepads.RECORD_AXIS;
-        return r.kind == kind && r.first == held.number;
+        return r.kind() == kind && r.first() == held.number;
     }
 
     private static boolean near(Held held, int value, int expected) {
@@ -176,17 +163,17 @@ public final class LabHeldScenario {
             throw new Failure(held.name + ": " + values.size() + " records expected, got " + seen);
         }
         for (int i = 0; i < seen.size(); i++) {
-            int value = seen.get(i).second;
+            int value = seen.get(i).second();
             boolean ok = values.get(i) == PART ? value > 0 && value < held.value : near(held, value, values.get(i));
             if (!ok) {
                 throw new Failure(held.name + ": record " + i + " is " + seen.get(i) + ", expected " + values);
             }
         }
-        if (seen.get(0).at >= letGo) {
+        if (seen.get(0).at() >= letGo) {
             throw new Failure(held.name + ": its held value came only after the pad let go");
         }
         out.printf("%s: %s, held value seen %.1f ms before the pad let go%n", held.name, seen,
-                (letGo - seen.get(0).at) / 1e6);
+                (letGo - seen.get(0).at()) / 1e6);
     }
 
     /** From the unplug on: exact rest values for what was held, then the removed record. */
