@@ -227,6 +227,38 @@ TEST_F(BridgeTest, StateAtArrivalFollowsTheAddedRecord)
                                                        axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, -12000)}));
 }
 
+// Two pads arriving in one roomy poll: each pad's state comes right after
+// its own added record, never gathered after both.
+TEST_F(BridgeTest, TwoPadsArrivingInOnePollEachTellTheirStateAfterTheirOwnAddedRecord)
+{
+    const SDL_JoystickID first = attach_pad();
+    const SDL_JoystickID second = attach_pad();
+    hold(drive(first), SDL_GAMEPAD_BUTTON_SOUTH, SDL_GAMEPAD_AXIS_LEFTX, 20000);
+    hold(drive(second), SDL_GAMEPAD_BUTTON_NORTH, SDL_GAMEPAD_AXIS_RIGHTX, -20000);
+    EXPECT_EQ(poll_once(4 * 16),
+              std::vector<Record>({standard_pad(first), button(first, SDL_GAMEPAD_BUTTON_SOUTH, true),
+                                   axis(first, SDL_GAMEPAD_AXIS_LEFTX, 20000), standard_pad(second),
+                                   button(second, SDL_GAMEPAD_BUTTON_NORTH, true),
+                                   axis(second, SDL_GAMEPAD_AXIS_RIGHTX, -20000)}));
+}
+
+// A trigger pulled and let go again before the first poll, on a pad whose
+// joystick was open before the bridge opened its gamepad: SDL's first
+// reading of the trigger (held) is still the axis's initial state, but the
+// gamepad's open did not take it, so the pad arrives at rest.
+TEST_F(BridgeTest, TriggerPulledAndLetGoBeforeTheFirstPollArrivesAtRest)
+{
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, SDL_JOYSTICK_AXIS_MAX));
+    SDL_UpdateJoysticks();
+    Sint16 initial = 0;
+    ASSERT_TRUE(SDL_GetJoystickAxisInitialState(joystick, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, &initial));
+    ASSERT_NE(initial, SDL_JOYSTICK_AXIS_MIN) << "SDL's first reading of the trigger should be the pulled one";
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, SDL_JOYSTICK_AXIS_MIN));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({standard_pad(pad)}));
+}
+
 // With room for one record per poll, the state of two arriving pads comes
 // over several polls, each pad's after its added record, and a change made
 // meanwhile comes after all of it.

@@ -122,6 +122,35 @@ TEST_F(StartStop, StartAfterStopWorksAsTheFirstTime)
     EXPECT_EQ(poll_until_quiet(), std::vector<Record>({added(after, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD)}));
 }
 
+// A stick moved and the pad unplugged before the next poll: SDL reports the
+// pad gone by then, so the move is not passed on, only the stick's return
+// to rest and the removal. The same after any number of stop and start.
+class UnplugAfterRestarts : public StartStop, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnplugAfterRestarts, MoveQueuedBeforeTheUnplugIsNotReported)
+{
+    ASSERT_EQ(start(), nullptr);
+    for (int restart = 0; restart < GetParam(); restart++) {
+        stop();
+        ASSERT_EQ(start(), nullptr);
+    }
+    const SDL_JoystickID pad = attach_pad();
+    SDL_Joystick *joystick = drive(pad);
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 20000));
+    ASSERT_EQ(poll_until_quiet(), std::vector<Record>({added(pad, TEST_VENDOR, TEST_PRODUCT, SDL_GAMEPAD_TYPE_STANDARD),
+                                                       axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 20000)}));
+
+    ASSERT_TRUE(SDL_SetJoystickVirtualAxis(joystick, SDL_GAMEPAD_AXIS_LEFTX, 25000));
+    SDL_PumpEvents();
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(pad));
+    EXPECT_EQ(poll_until_quiet(), std::vector<Record>({axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 0), removed(pad)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, UnplugAfterRestarts, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "After" + std::to_string(info.param) + "Restarts";
+                         });
+
 struct FailureCase {
     const char *label;
     const char *sdl_error;
