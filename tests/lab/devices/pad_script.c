@@ -14,7 +14,7 @@ static const char *const axis_names[AXIS_COUNT] = {
     "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger",
 };
 
-static const char *const position_names[] = { "min", "max", "rest", "part" };
+static const char *const position_names[] = { "min", "max", "rest", "part", "edge" };
 
 const char *pad_control_name(enum pad_control control)
 {
@@ -57,7 +57,7 @@ int parse_pad_command(const char *line, struct pad_command *command)
         command->control = index_of(first, control_names, CONTROL_COUNT);
         return command->control < 0 ? -1 : 0;
     } else if (words == 3 && strcmp(verb, "axis") == 0) {
-        const int position = index_of(second, position_names, 4);
+        const int position = index_of(second, position_names, (int)(sizeof(position_names) / sizeof(position_names[0])));
         command->verb = VERB_AXIS;
         command->axis = index_of(first, axis_names, AXIS_COUNT);
         command->position = (enum pad_position)position;

@@ -3,11 +3,13 @@
  * The lab's application side sends one command a line:
  *   plug | unplug | quit
  *   press CONTROL | release CONTROL
- *   axis AXIS min|max|rest|part
+ *   axis AXIS min|max|rest|part|edge
  * "part" is a stick's or trigger's position part of the way (a stick 20000
- * of 32767), short of full scale. A press or an axis command sent while the
- * pad is unplugged sets what it holds from its creation on at the next
- * plug, for programs that support it (uinput_xpad); unplugging lets go.
+ * of 32767), short of full scale; "edge" is one count above the minimum,
+ * where many pads' sticks stop (SDL reads a 16-bit stick there as -32767).
+ * A press or an axis command sent while the pad is unplugged sets what it
+ * holds from its creation on at the next plug, for programs that support
+ * it (uinput_xpad); unplugging lets go.
  * CONTROL and AXIS are named after the gamepad control they stand for
  * (south, dpup, leftx, righttrigger, ...), so that one script drives every
  * device family; each program turns them into its own kernel device's codes.
@@ -49,7 +51,7 @@ enum pad_axis {
     AXIS_COUNT
 };
 
-enum pad_position { POSITION_MIN, POSITION_MAX, POSITION_REST, POSITION_PART };
+enum pad_position { POSITION_MIN, POSITION_MAX, POSITION_REST, POSITION_PART, POSITION_EDGE };
 
 enum pad_verb { VERB_PLUG, VERB_UNPLUG, VERB_QUIT, VERB_PRESS, VERB_RELEASE, VERB_AXIS };
 

@@ -286,7 +286,7 @@ static int set_control(int control, int down)
 
 static int set_axis(int axis, enum pad_position position)
 {
-    if (position == POSITION_PART) {
+    if (position == POSITION_PART || position == POSITION_EDGE) {
         return -1; /* not played by this pad */
     }
     const int trigger = axis == AXIS_LEFTTRIGGER || axis == AXIS_RIGHTTRIGGER;

@@ -183,6 +183,7 @@ static int set_axis(int axis, enum pad_position position)
     const int value = position == POSITION_MIN   ? range->min
                       : position == POSITION_MAX ? range->max
                       : position == POSITION_PART ? range->part
+                      : position == POSITION_EDGE ? range->min + 1
                                                   : range->rest;
     axis_values[axis] = value;
     return device < 0 ? 0 : emit_and_sync(EV_ABS, range->code, value);

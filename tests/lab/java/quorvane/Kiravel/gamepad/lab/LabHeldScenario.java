@@ -17,7 +17,8 @@ import quorvane.Kiravel.gamepad.lab.LabScenario.Rec;
  * A pad that holds controls from the moment the kernel creates it (a player holding accelerate
  * while plugging in, or while the game starts), then lets go of them one by one, holds two again
  * and is unplugged. The application must see the held state before the pad lets go, each
- * control's values in the order the pad took them, and only rest values at the removal. Prints
+ * control's values in the order the pad took them, each letting go in the first poll after the
+ * kernel had it, and only rest values at the removal. Prints
  * what came back and ends with "PASS" or "FAIL: reason".
  *
  * <p>Usage: {@code LabHeldScenario DEVICES_DIR cold|hot}
@@ -38,13 +39,20 @@ public final class LabHeldScenario {
     record Held(String name, boolean button, int number, String hold, List<String> letGo, int value) {
     }
 
+    /**
+     * Let go in this order. lefty rests one count short of its minimum, which SDL takes as full
+     * scale as it does the maximum. The d-pad lets go last, when nothing else held is still
+     * waiting for its release: SDL raises no gamepad event for a direction held on the hat when
+     * the pad opened, so its release must be found on its own.
+     */
     private static final List<Held> HELD = List.of(
             new Held("south", true, 0, "press south", List.of("release south"), 1),
-            new Held("dpleft", true, 13, "press dpleft", List.of("release dpleft"), 1),
             new Held("leftx", false, 0, "axis leftx part", List.of("axis leftx rest"), 20000),
             new Held("righty", false, 3, "axis righty max", List.of("axis righty rest"), 32767),
+            new Held("lefty", false, 1, "axis lefty edge", List.of("axis lefty rest"), -32767),
             new Held("lefttrigger", false, 4, "axis lefttrigger max",
-                    List.of("axis lefttrigger part", "axis lefttrigger rest"), 32767));
+                    List.of("axis lefttrigger part", "axis lefttrigger rest"), 32767),
+            new Held("dpleft", true, 13, "press dpleft", List.of("release dpleft"), 1));
 
     private final int[] buffer = new int[64 * DesktopGamepads.RECORD_INTS];
     private final List<Rec> records = new ArrayList<>();
@@ -94,6 +102,13 @@ public final class LabHeldScenario {
             for (String command : held.letGo) {
                 long at = pad.send(command);
                 letGoAt.putIfAbsent(held, at);
+                // The kernel has the change, so the next poll reads it and must tell it, even
+                // when SDL takes it without an event.
+                List<Rec> told = pollOnce();
+                if (told.stream().noneMatch(r -> matches(r, held))) {
+                    throw new Failure(held.name + ": the first poll after \"" + command + "\" told nothing of it: "
+                            + told);
+                }
                 pollFor(HOLD_NS / 5);
             }
         }
@@ -142,7 +157,7 @@ public final class LabHeldScenario {
     }
 
     private static boolean near(Held held, int value, int expected) {
-        int tolerance = held.button || expected == 32767 ? 0 : STICK_TOLERANCE;
+        int tolerance = held.button || Math.abs(expected) >= 32767 ? 0 : STICK_TOLERANCE;
         return Math.abs(value - expected) <= tolerance;
     }
 
@@ -188,15 +203,21 @@ public final class LabHeldScenario {
     private void pollFor(long nanos) {
         long end = System.nanoTime() + nanos;
         while (System.nanoTime() < end) {
-            int count = DesktopGamepads.poll(buffer);
-            long at = System.nanoTime();
-            for (int i = 0; i < count; i++) {
-                int at4 = i * DesktopGamepads.RECORD_INTS;
-                records.add(new Rec(buffer[at4], buffer[at4 + 1], buffer[at4 + 2], buffer[at4 + 3], at));
-            }
-            if (count == 0) {
+            if (pollOnce().isEmpty()) {
                 LockSupport.parkNanos(1_000_000L);
             }
         }
+    }
+
+    /** One poll; its records are kept and returned. */
+    private List<Rec> pollOnce() {
+        int count = DesktopGamepads.poll(buffer);
+        long at = System.nanoTime();
+        int from = records.size();
+        for (int i = 0; i < count; i++) {
+            int at4 = i * DesktopGamepads.RECORD_INTS;
+            records.add(new Rec(buffer[at4], buffer[at4 + 1], buffer[at4 + 2], buffer[at4 + 3], at));
+        }
+        return List.copyOf(records.subList(from, records.size()));
     }
 }
