@@ -1,8 +1,9 @@
 /**
  * Game-controller input for desktop Java on Linux and 64-bit Windows through SDL 3's gamepad support: the
  * {@link quorvane.Kiravel.gamepad.DesktopGamepads} bridge, the {@link quorvane.Kiravel.gamepad.GamepadState}
- * that keeps what its records say, and names for the numbers in them. The jar's monitor program
- * lives in a package of its own that this module does not export.
+ * that keeps what its records say, and names for the numbers in them. The jar's monitor program and
+ * the machinery behind the API (the native's loader, the Linux probes of the diagnosis) live in
+ * packages of their own that this module does not export.
  */
 module quorvane.Kiravel.gamepad {
     exports quorvane.Kiravel.gamepad;

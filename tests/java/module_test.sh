@@ -25,7 +25,9 @@ feature=$("$jdk/bin/java" -XshowSettings:properties -version 2>&1 | sed -n 's/^ 
 description=$("$jdk/bin/jar" --describe-module --file "$jar")
 [ "$(head -n 1 <<<"$description" | cut -d' ' -f1)" = "$module" ] || fail "the jar is not module $module: $description"
 [ "$(grep '^exports ' <<<"$description")" = "exports $module" ] || fail "exports other than $module: $description"
-grep -qx "contains $module.monitor" <<<"$description" || fail "the monitor's package is not in the module: $description"
+for part in monitor internal.loader internal.linux; do
+    grep -qx "contains $module.$part" <<<"$description" || fail "the package $module.$part is not in the module: $description"
+done
 
 mkdir -p "$work/src/kiravel/probe/app" "$work/reach/kiravel/probe/reach" "$work/empty"
 echo 'module kiravel.probe.app { requires quorvane.Kiravel.gamepad; }' >"$work/src/module-info.java"
@@ -77,12 +79,14 @@ pads 1: Pretend controller, xbox360, its id true"
 "$jdk/bin/javac" --module-path "$jar" -d "$work/app" $(find "$work/src" -name '*.java') || fail "the application module does not compile"
 
 echo 'module kiravel.probe.reach { requires quorvane.Kiravel.gamepad; }' >"$work/reach/module-info.java"
-echo 'package kiravel.probe.reach; class Reach { quorvane.Kiravel.gamepad.monitor.GamepadMonitor m; }' \
-    >"$work/reach/kiravel/probe/reach/Reach.java"
-if "$jdk/bin/javac" --module-path "$jar" -d "$work/reach-out" $(find "$work/reach" -name '*.java') 2>"$work/reach.err"; then
-    fail "an application module compiled against the monitor's package"
-fi
-grep -q 'not visible\|does not export' "$work/reach.err" || fail "the monitor's package was refused for another reason: $(cat "$work/reach.err")"
+# Only the API is exported: the monitor and the machinery behind the API stay out of an application's reach.
+for hidden in monitor.GamepadMonitor internal.loader.NativeLoader internal.linux.InputDevice; do
+    echo "package kiravel.probe.reach; class Reach { $module.$hidden m; }" >"$work/reach/kiravel/probe/reach/Reach.java"
+    if "$jdk/bin/javac" --module-path "$jar" -d "$work/reach-out" $(find "$work/reach" -name '*.java') 2>"$work/reach.err"; then
+        fail "an application module compiled against $module.$hidden"
+    fi
+    grep -q 'not visible\|does not export' "$work/reach.err" || fail "$module.$hidden was refused for another reason: $(cat "$work/reach.err")"
+done
 
 # launch <java> <options...>: the JVM with the library's native found only in a jar, its output
 # in $work/out and $work/err; the JVM's exit status.

@@ -1,5 +1,8 @@
 package quorvane.Kiravel.gamepad;
 
+import quorvane.Kiravel.gamepad.internal.loader.BuildVersions;
+import quorvane.Kiravel.gamepad.internal.loader.NativeLoader;
+
 import java.util.List;
 
 /**

@@ -1,5 +1,10 @@
 package quorvane.Kiravel.gamepad;
 
+import quorvane.Kiravel.gamepad.internal.linux.InputDevice;
+import quorvane.Kiravel.gamepad.internal.linux.NodeAccess;
+import quorvane.Kiravel.gamepad.internal.linux.ProcessIdentity;
+import quorvane.Kiravel.gamepad.internal.linux.Sandbox;
+
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -123,7 +128,7 @@ public final class GamepadDiagnosis {
             return List.copyOf(findings);
         }
         ProcessIdentity me = ProcessIdentity.of(host.root());
-        Sandbox sandbox = Sandbox.detect(host);
+        Sandbox sandbox = Sandbox.detect(host.root(), host.environment());
         Path classInput = host.root().resolve("sys/class/input");
         List<InputDevice> devices = InputDevice.all(classInput, host.osArch().contains("64") ? 64 : 32);
         if (devices == null) {

@@ -1,5 +1,7 @@
 package quorvane.Kiravel.gamepad;
 
+import quorvane.Kiravel.gamepad.internal.loader.NativeLoader;
+
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;

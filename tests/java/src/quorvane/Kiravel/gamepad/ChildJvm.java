@@ -1,5 +1,7 @@
 package quorvane.Kiravel.gamepad;
 
+import quorvane.Kiravel.gamepad.internal.loader.NativeLoader;
+
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 
@@ -19,42 +21,42 @@ import java.util.concurrent.atomic.AtomicBoolean;
  * A JVM of another architecture, run under an emulator, starts its children through the same
  * emulator: kiravel.test.launcher holds its command words.
  */
-final class ChildJvm {
+public final class ChildJvm {
     private ChildJvm() {
     }
 
-    static Path jar() {
+    public static Path jar() {
         return Paths.get(System.getProperty("kiravel.test.jar"));
     }
 
     /** The host classes alone, without the natives the jar carries. */
-    static Path plainClasses() {
+    public static Path plainClasses() {
         return Paths.get(System.getProperty("kiravel.test.plainClasses"));
     }
 
-    static Path testClasses() {
+    public static Path testClasses() {
         return Paths.get(System.getProperty("kiravel.test.testClasses"));
     }
 
-    static Path glibcLibrary() {
+    public static Path glibcLibrary() {
         return Paths.get(System.getProperty(NativeLoader.LIBRARY_PROPERTY));
     }
 
     private static final String MISSING_TMPDIR_WARNING = "WARNING: java.io.tmpdir directory does not exist";
 
-    static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
+    public static String run(List<Path> classPath, Map<String, String> properties, Class<?> main, String... args)
             throws IOException, InterruptedException {
         return run(NATIVE_ACCESS, classPath, properties, Map.of(), main, args);
     }
 
     /** As above, with {@code environment} added to this JVM's environment. */
-    static String run(List<Path> classPath, Map<String, String> properties, Map<String, String> environment,
+    public static String run(List<Path> classPath, Map<String, String> properties, Map<String, String> environment,
             Class<?> main, String... args) throws IOException, InterruptedException {
         return run(NATIVE_ACCESS, classPath, properties, environment, main, args);
     }
 
     /** {@link #run} with the JVM options given instead of the one that grants native access. */
-    static String run(List<String> options, List<Path> classPath, Map<String, String> properties, Class<?> main,
+    public static String run(List<String> options, List<Path> classPath, Map<String, String> properties, Class<?> main,
             String... args) throws IOException, InterruptedException {
         return run(options, classPath, properties, Map.of(), main, args);
     }
@@ -88,7 +90,7 @@ final class ChildJvm {
     }
 
     /** What a child process printed (stdout and stderr together) and its exit value. */
-    record Finished(String output, int exitValue) {
+    public record Finished(String output, int exitValue) {
     }
 
     /** How long starting a child may take under an emulator before it is taken as stuck. */
@@ -105,7 +107,7 @@ final class ChildJvm {
      * not returned after a while has its stuck child killed, which lets it return, and the
      * command is started again; none of the child's own code has run by then.
      */
-    static Finished runCommand(List<String> command, Map<String, String> environment, long minutes)
+    public static Finished runCommand(List<String> command, Map<String, String> environment, long minutes)
             throws IOException, InterruptedException {
         boolean emulated = !System.getProperty("kiravel.test.launcher", "").trim().isEmpty();
         for (int attempt = 1; ; attempt++) {

@@ -1,4 +1,4 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.loader;
 
 import java.io.File;
 import java.io.IOException;
@@ -13,7 +13,7 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /**
- * Finds and loads the bridge once per JVM, in the order {@link DesktopGamepads#load()} gives,
+ * Finds and loads the bridge once per JVM, in the order {@link quorvane.Kiravel.gamepad.DesktopGamepads#load()} gives,
  * each file checked by {@link LibraryFile} before the JVM sees it. Any failure, short of the
  * JVM's own {@link VirtualMachineError}, is kept: every later attempt reports it again rather
  * than trying anew with a different outcome.
@@ -23,10 +23,10 @@ import java.util.regex.Pattern;
  * IDs. The first loader to load the library therefore claims it in a system property, which
  * every class loader sees, and the others are refused; a loader that fails gives the claim up.
  */
-final class NativeLoader {
-    static final String LIBRARY_PROPERTY = "kiravel.gamepad.library";
+public final class NativeLoader {
+    public static final String LIBRARY_PROPERTY = "kiravel.gamepad.library";
     /** Set to who loaded the library, for every class loader of the process to see. */
-    static final String OWNER_PROPERTY = "kiravel.gamepad.loadedBy";
+    public static final String OWNER_PROPERTY = "kiravel.gamepad.loadedBy";
     /** The oldest glibc the jar's Linux natives are built for. */
     static final String GLIBC_FLOOR = "2.17";
 
@@ -46,7 +46,7 @@ final class NativeLoader {
     }
 
     /** {@link #load()} for the host class's initialiser, which must not fail: the failure is kept. */
-    static void loadQuietly() {
+    public static void loadQuietly() {
         try {
             load();
         } catch (UnsatisfiedLinkError e) {
@@ -55,7 +55,7 @@ final class NativeLoader {
     }
 
     /** Loads the library at most once; returns the candidates refused on the way to it. */
-    static synchronized List<String> load() {
+    public static synchronized List<String> load() {
         if (loadedFrom == null && failure == null) {
             attempt();
         }

@@ -1,4 +1,4 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.loader;
 
 import java.io.IOException;
 import java.io.InputStream;

@@ -1,4 +1,8 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.loader;
+
+import quorvane.Kiravel.gamepad.DesktopGamepads;
+
+import quorvane.Kiravel.gamepad.ChildJvm;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;

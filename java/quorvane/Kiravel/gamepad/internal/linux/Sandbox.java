@@ -1,15 +1,15 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.linux;
 
-import static quorvane.Kiravel.gamepad.SmallFiles.field;
-import static quorvane.Kiravel.gamepad.SmallFiles.read;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.field;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.read;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Map;
 
 /** The sandbox or container this process runs in, and what grants it the controllers there. */
-record Sandbox(String inside, String grant) {
-    static Sandbox detect(GamepadDiagnosis.Host host) {
-        Path root = host.root();
+public record Sandbox(String inside, String grant) {
+    public static Sandbox detect(Path root, Map<String, String> environment) {
         String flatpakInfo = read(root.resolve(".flatpak-info"));
         if (flatpakInfo != null) {
             String app = field(flatpakInfo, "name=");
@@ -18,8 +18,8 @@ record Sandbox(String inside, String grant) {
                     "Flatpak gives an app /dev/input only with --device=input (Flatpak 1.15.6 or later) or"
                             + " --device=all, for example flatpak override --user --device=all " + id);
         }
-        String snap = host.environment().get("SNAP_NAME");
-        if (snap == null && host.environment().get("SNAP") != null) {
+        String snap = environment.get("SNAP_NAME");
+        if (snap == null && environment.get("SNAP") != null) {
             snap = "SNAP";
         }
         if (snap != null) {

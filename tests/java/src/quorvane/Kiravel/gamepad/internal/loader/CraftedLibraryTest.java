@@ -1,4 +1,6 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.loader;
+
+import quorvane.Kiravel.gamepad.ChildJvm;
 
 import static org.junit.jupiter.api.Assertions.assertTrue;
 

@@ -1,8 +1,8 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.linux;
 
-import static quorvane.Kiravel.gamepad.SmallFiles.field;
-import static quorvane.Kiravel.gamepad.SmallFiles.parseId;
-import static quorvane.Kiravel.gamepad.SmallFiles.read;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.field;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.parseId;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.read;
 
 import java.io.IOException;
 import java.nio.file.DirectoryStream;
@@ -16,28 +16,28 @@ import java.util.List;
  * product, event node (input/eventN, or null), the hidraw node of the HID device it belongs to
  * (hidrawN, or null) and bitmaps of event types, keys, axes and properties.
  */
-record InputDevice(String name, int bus, int vendor, int product, String eventNode, String hidrawNode,
+public record InputDevice(String name, int bus, int vendor, int product, String eventNode, String hidrawNode,
         long[][] bits) {
     /** Steam's virtual gamepad, SDL's USB_VENDOR_VALVE and USB_PRODUCT_STEAM_VIRTUAL_GAMEPAD. */
     static final int STEAM_VENDOR = 0x28de;
     static final int STEAM_VIRTUAL_PRODUCT = 0x11ff;
 
     // Event types, key and axis codes and input properties of linux/input-event-codes.h.
-    static final int EV_KEY = 0x01;
-    static final int EV_ABS = 0x03;
+    public static final int EV_KEY = 0x01;
+    public static final int EV_ABS = 0x03;
     static final int BTN_1 = 0x101;
-    static final int BTN_TRIGGER = 0x120;
+    public static final int BTN_TRIGGER = 0x120;
     static final int BTN_GAMEPAD = 0x130;
     static final int ABS_X = 0x00;
     static final int ABS_Y = 0x01;
     static final int ABS_RX = 0x03;
     static final int ABS_RY = 0x04;
     static final int ABS_RZ = 0x05;
-    static final int ABS_THROTTLE = 0x06;
-    static final int ABS_RUDDER = 0x07;
-    static final int ABS_WHEEL = 0x08;
-    static final int ABS_GAS = 0x09;
-    static final int ABS_BRAKE = 0x0a;
+    public static final int ABS_THROTTLE = 0x06;
+    public static final int ABS_RUDDER = 0x07;
+    public static final int ABS_WHEEL = 0x08;
+    public static final int ABS_GAS = 0x09;
+    public static final int ABS_BRAKE = 0x0a;
     static final int INPUT_PROP_POINTING_STICK = 0x05;
     static final int INPUT_PROP_BUTTONPAD = 0x02;
     static final int INPUT_PROP_SEMI_MT = 0x03;
@@ -45,7 +45,7 @@ record InputDevice(String name, int bus, int vendor, int product, String eventNo
     static final int INPUT_PROP_ACCELEROMETER = 0x06;
 
     /** Every inputN under {@code classInput} in number order, or null when it cannot be listed. */
-    static List<InputDevice> all(Path classInput, int wordBits) {
+    public static List<InputDevice> all(Path classInput, int wordBits) {
         List<Path> entries = new ArrayList<>();
         try (DirectoryStream<Path> listing = Files.newDirectoryStream(classInput, "input[0-9]*")) {
             for (Path entry : listing) {
@@ -107,7 +107,7 @@ record InputDevice(String name, int bus, int vendor, int product, String eventNo
      * A sysfs bitmap: words of the kernel's long in hex, the highest first, as 64 bits each
      * from the lowest up.
      */
-    static long[] bitmap(String text, int wordBits) {
+    public static long[] bitmap(String text, int wordBits) {
         if (text == null || text.trim().isEmpty()) {
             return new long[0];
         }
@@ -137,7 +137,7 @@ record InputDevice(String name, int bus, int vendor, int product, String eventNo
     }
 
     /** Whether it has the key (EV_KEY) or axis (EV_ABS) {@code code}. */
-    boolean has(int type, int code) {
+    public boolean has(int type, int code) {
         return bit(type == EV_KEY ? 1 : 2, code);
     }
 
@@ -146,7 +146,7 @@ record InputDevice(String name, int bus, int vendor, int product, String eventNo
     }
 
     /** SDL's joystick class of an evdev device (SDL_EVDEV_GuessDeviceClass's joystick rule). */
-    boolean controllerShaped() {
+    public boolean controllerShaped() {
         if (property(INPUT_PROP_ACCELEROMETER) || property(INPUT_PROP_POINTING_STICK)
                 || property(INPUT_PROP_TOPBUTTONPAD) || property(INPUT_PROP_BUTTONPAD) || property(INPUT_PROP_SEMI_MT)) {
             return false;
@@ -160,20 +160,20 @@ record InputDevice(String name, int bus, int vendor, int product, String eventNo
     }
 
     /** With the kernel's gamepad buttons SDL's Linux driver makes a gamepad mapping by itself. */
-    boolean gamepad() {
+    public boolean gamepad() {
         return has(EV_KEY, BTN_GAMEPAD);
     }
 
-    boolean steamVirtual() {
+    public boolean steamVirtual() {
         return vendor == STEAM_VENDOR && product == STEAM_VIRTUAL_PRODUCT;
     }
 
     /** The node's name under /dev: what the kernel calls it, input/eventN. */
-    String nodeName() {
+    public String nodeName() {
         return eventNode == null ? "input/(no event node)" : eventNode;
     }
 
-    String describe() {
+    public String describe() {
         return "\"" + name + "\" (" + String.format("%04x:%04x", vendor, product) + ")";
     }
 }

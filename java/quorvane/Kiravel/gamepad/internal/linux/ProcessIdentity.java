@@ -1,9 +1,9 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.linux;
 
-import static quorvane.Kiravel.gamepad.SmallFiles.field;
-import static quorvane.Kiravel.gamepad.SmallFiles.nameOf;
-import static quorvane.Kiravel.gamepad.SmallFiles.parseId;
-import static quorvane.Kiravel.gamepad.SmallFiles.read;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.field;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.nameOf;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.parseId;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.read;
 
 import java.nio.file.Path;
 
@@ -11,12 +11,12 @@ import java.nio.file.Path;
  * This process's user and groups, from /proc/self/status, with the texts of /etc/passwd and
  * /etc/group (read once, for naming the nodes' owners and groups too).
  */
-record ProcessIdentity(int uid, int[] gids, boolean readsAnything, String user, String passwd, String groups) {
+public record ProcessIdentity(int uid, int[] gids, boolean readsAnything, String user, String passwd, String groups) {
     /** The capabilities in /proc/self/status's CapEff that let a process read any file. */
     private static final long CAP_DAC_OVERRIDE = 1L << 1;
     private static final long CAP_DAC_READ_SEARCH = 1L << 2;
 
-    static ProcessIdentity of(Path root) {
+    public static ProcessIdentity of(Path root) {
         String status = read(root.resolve("proc/self/status"));
         // The file-system IDs (the fourth field) are what the kernel checks when opening a file.
         int uid = idField(field(status, "Uid:"), 3);
@@ -44,7 +44,7 @@ record ProcessIdentity(int uid, int[] gids, boolean readsAnything, String user, 
                 passwd, read(root.resolve("etc/group")));
     }
 
-    boolean inGroup(int gid) {
+    public boolean inGroup(int gid) {
         for (int g : gids) {
             if (g == gid && gid >= 0) {
                 return true;

@@ -1,6 +1,6 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.linux;
 
-import static quorvane.Kiravel.gamepad.SmallFiles.nameOf;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.nameOf;
 
 import java.io.IOException;
 import java.nio.file.Files;
@@ -8,13 +8,13 @@ import java.nio.file.Path;
 import java.util.Map;
 
 /** Who may read a device node (when {@code known}), and whether this process may. */
-record NodeAccess(boolean readable, boolean known, int mode, int gid, String owner, String group) {
+public record NodeAccess(boolean readable, boolean known, int mode, int gid, String owner, String group) {
     /**
      * From the node's owner, group and mode against this process's IDs; where those say no,
      * the kernel's own answer ({@code access(2)}, which opens nothing) still counts with
      * {@code askKernel}, because desktop systems grant the logged-in user an ACL on the node.
      */
-    static NodeAccess of(Path node, ProcessIdentity me, boolean askKernel) {
+    public static NodeAccess of(Path node, ProcessIdentity me, boolean askKernel) {
         Map<String, Object> attributes;
         try {
             attributes = Files.readAttributes(node, "unix:mode,uid,gid");
@@ -34,7 +34,7 @@ record NodeAccess(boolean readable, boolean known, int mode, int gid, String own
     }
 
     /** The mode as ls shows it, and in octal. */
-    String modeText() {
+    public String modeText() {
         StringBuilder text = new StringBuilder();
         String letters = "rwxrwxrwx";
         for (int bit = 0; bit < 9; bit++) {

@@ -1,4 +1,6 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.loader;
+
+import quorvane.Kiravel.gamepad.DesktopGamepads;
 
 import java.nio.file.Files;
 import java.nio.file.Paths;

@@ -1,4 +1,4 @@
-package quorvane.Kiravel.gamepad;
+package quorvane.Kiravel.gamepad.internal.loader;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -8,16 +8,16 @@ import java.util.Properties;
  * The versions the build wrote into the jar's versions.properties: read once, on first use,
  * without the native library.
  */
-final class BuildVersions {
+public final class BuildVersions {
     /** What a version reads as when the resource is missing or unreadable. */
     static final String UNKNOWN = "unknown";
 
-    static final String LIBRARY;
-    static final String SDL;
+    public static final String LIBRARY;
+    public static final String SDL;
 
     static {
         Properties versions = new Properties();
-        try (InputStream in = BuildVersions.class.getResourceAsStream("versions.properties")) {
+        try (InputStream in = BuildVersions.class.getResourceAsStream("/quorvane/Kiravel/gamepad/versions.properties")) {
             if (in != null) {
                 versions.load(in);
             }
