@@ -3,6 +3,7 @@ package quorvane.Kiravel.gamepad;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
 import java.nio.file.Files;
@@ -66,6 +67,8 @@ class DocBlocksTest {
 
     @Test
     void everyJavaBlockCompilesAgainstTheJar(@TempDir Path dir) throws IOException {
+        // What compiles does not depend on the machine: the host's JVMs check it, an emulated one need not.
+        assumeTrue(System.getProperty("kiravel.test.launcher", "").isBlank(), "an emulated JVM: the host's JVMs compile the pages");
         List<DocBlocks.Block> blocks = new ArrayList<>();
         for (Path page : DocBlocks.pages()) {
             for (DocBlocks.Block block : DocBlocks.of(page)) {
