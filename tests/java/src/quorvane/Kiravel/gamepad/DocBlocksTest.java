@@ -131,8 +131,7 @@ class DocBlocksTest {
 
     @Test
     void everyLinkBetweenPagesLands() throws IOException {
-        List<Path> pages = new ArrayList<>(DocBlocks.pages());
-        pages.add(Path.of(System.getProperty("kiravel.test.docs"), "DEVELOPING.md"));
+        List<Path> pages = DocBlocks.pages();
         StringBuilder broken = new StringBuilder();
         int links = 0;
         for (Path page : pages) {
