@@ -42,6 +42,11 @@ fi
 for artifact in "${artifacts[@]}"; do
     [ -f "$artifact" ] || die "no $artifact: run make build or make test first"
 done
+# dist/repository, every file of it: the jars again at their Maven places, the POM, the
+# checksum files and maven-metadata.xml.
+[ -d dist/repository ] || die "no dist/repository: run make build or make test first"
+mapfile -t served < <(find dist/repository -type f | sort)
+artifacts+=("${served[@]}")
 [ -z "$(git status --porcelain --untracked-files=no)" ] || die "the checkout has uncommitted changes; the second build is of HEAD, so commit first"
 [ -z "${SDL_TARBALL:-}" ] || SDL_TARBALL=$(realpath "$SDL_TARBALL")
 
@@ -82,5 +87,11 @@ for artifact in "${artifacts[@]}"; do
         failures=$((failures + 1))
     fi
 done
+# A file only the second build's repository has would be missed by the loop above.
+extra=$(comm -13 <(printf '%s\n' "${served[@]}") <(cd "$clone" && find dist/repository -type f | sort))
+if [ -n "$extra" ]; then
+    echo "check-rebuild: FAIL: only the second build made: $extra" >&2
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] || exit 1
 echo "check-rebuild: a second build of HEAD in another directory gave the same artifacts"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The jar as a named module and as a game ships it: it describes itself as module
 # quorvane.Kiravel.gamepad exporting only the API package; an application module that requires
-# it compiles, cannot reach the monitor's package, and runs under -Xcheck:jni with the README's
+# it compiles, cannot reach the monitor's package, and runs under -Xcheck:jni with the documented
 # --enable-native-access=quorvane.Kiravel.gamepad without any warning; on JDK 24 and later the
 # warning without that flag names this very module, and under --illegal-native-access=deny
 # load() names that flag while the class lives on. Where the JDK can link (it has jmods, or

@@ -7,7 +7,6 @@ import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.io.IOException;
 import java.lang.reflect.Method;
 import java.net.URL;
 import java.net.URLClassLoader;
@@ -22,7 +21,7 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
-/** A controller's state from the moment it arrives, as the README shows it and GamepadState keeps it. */
+/** A controller's state from the moment it arrives, as the pretend controller's page shows it and GamepadState keeps it. */
 class ArrivalStateTest {
     private static final int VENDOR = 0x045e;
     private static final int PRODUCT = 0x028e;
@@ -35,17 +34,6 @@ class ArrivalStateTest {
     @AfterEach
     void stopBridge() {
         DesktopGamepads.stop();
-    }
-
-    /** The Java block of the README's pretend-controller section, line by line. */
-    private static List<String> readmeSnippet() throws IOException {
-        List<String> readme = Files.readAllLines(Path.of(System.getProperty("kiravel.test.readme")));
-        int section = readme.indexOf("### The pretend controller");
-        assertTrue(section >= 0, "the README has no pretend-controller section");
-        int start = readme.subList(section, readme.size()).indexOf("```java") + section + 1;
-        int end = readme.subList(start, readme.size()).indexOf("```") + start;
-        assertTrue(start > section && end > start, "the pretend-controller section has no Java block");
-        return readme.subList(start, end);
     }
 
     /**
@@ -83,8 +71,8 @@ class ArrivalStateTest {
 
     /** The snippet up to its first poll, then the whole of it: each poll gives what its comment says. */
     @Test
-    void theReadmeSnippetDoesWhatItSays(@TempDir Path dir) throws Exception {
-        List<String> snippet = readmeSnippet();
+    void thePagesSnippetDoesWhatItSays(@TempDir Path dir) throws Exception {
+        List<String> snippet = DocBlocks.firstJava("pretend-controller.md", "The pretend controller");
         int firstPoll = 0;
         while (firstPoll < snippet.size() && !snippet.get(firstPoll).contains("poll(")) {
             firstPoll++;

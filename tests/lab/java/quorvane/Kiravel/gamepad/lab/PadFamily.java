@@ -17,7 +17,7 @@ enum PadFamily {
     final int vendorProduct;
     final int sdlType;
     /**
-     * Each control the script presses, with the SDL gamepad button the README documents for it:
+     * Each control the script presses, with the SDL gamepad button docs/records.md documents for it:
      * 0 south, 1 east, 2 west, 3 north, 4 back, 5 guide, 6 start, 7 leftstick, 8 rightstick,
      * 9 leftshoulder, 10 rightshoulder, 11-14 dpad up, down, left, right, 20 touchpad.
      */
