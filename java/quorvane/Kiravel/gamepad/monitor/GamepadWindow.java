@@ -156,6 +156,11 @@ final class GamepadWindow {
         }
     }
 
+    /** Whether the recording has played out, or stopped at damage. */
+    boolean ended() {
+        return ended;
+    }
+
     /** The frames of the recording played so far. */
     long frame() {
         return frame;
