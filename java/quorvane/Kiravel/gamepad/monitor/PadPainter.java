@@ -7,6 +7,7 @@ import java.awt.Color;
 import java.awt.Font;
 import java.awt.FontMetrics;
 import java.awt.Graphics2D;
+import java.awt.Rectangle;
 import java.awt.RenderingHints;
 import java.awt.geom.Ellipse2D;
 import java.awt.geom.Line2D;
@@ -66,7 +67,11 @@ final class PadPainter {
         g.setFont(SMALL);
         FontMetrics metrics = g.getFontMetrics();
         g.drawString(picture.status, width - MARGIN - 4 - metrics.stringWidth(picture.status), 24);
+        Rectangle clip = g.getClipBounds();
         for (int slot = 0; slot < rows * COLUMNS; slot++) {
+            if (clip != null && !clip.intersects(panelX(slot), panelY(slot), PANEL_WIDTH, PANEL_HEIGHT)) {
+                continue; // only the status line changed
+            }
             Graphics2D panel = (Graphics2D) g.create(panelX(slot), panelY(slot), PANEL_WIDTH, PANEL_HEIGHT);
             try {
                 if (picture.connected[slot]) {

@@ -55,11 +55,15 @@ final class PadPicture {
     }
 
     boolean sameAs(PadPicture other) {
+        return samePadsAs(other) && Objects.equals(status, other.status);
+    }
+
+    /** The same in every slot, whatever the status line says. */
+    boolean samePadsAs(PadPicture other) {
         return Arrays.equals(connected, other.connected) && Arrays.equals(ids, other.ids)
                 && Arrays.equals(names, other.names) && Arrays.equals(types, other.types)
                 && Arrays.equals(vendors, other.vendors) && Arrays.equals(products, other.products)
-                && Arrays.equals(buttons, other.buttons) && Arrays.equals(axes, other.axes)
-                && Objects.equals(status, other.status);
+                && Arrays.equals(buttons, other.buttons) && Arrays.equals(axes, other.axes);
     }
 
     int count() {

@@ -27,7 +27,9 @@ final class PadsView extends JComponent {
     long show(PadPicture picture) {
         long shownVersion;
         boolean grown;
+        boolean statusOnly;
         synchronized (this) {
+            statusOnly = version > 0 && shown.samePadsAs(picture);
             shown.copyFrom(picture);
             shownVersion = ++version;
             int wanted = PadLayout.rows(PadLayout.highestSlot(picture));
@@ -42,7 +44,11 @@ final class PadsView extends JComponent {
                 }
             });
         }
-        repaint();
+        if (statusOnly && !grown) {
+            repaint(0, 0, PadLayout.width(), PadLayout.STATUS_HEIGHT); // a replay's frame count, the script's step
+        } else {
+            repaint();
+        }
         return shownVersion;
     }
 
