@@ -9,8 +9,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- stderr" >&2; cat "$work/err" >&2 || true; exit 1; }
+# monitor <java options...>: the JVM with no display, or with DISPLAY=$display when that is set.
+display=
 monitor() {
-    env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH -u JAVA_TOOL_OPTIONS -u _JAVA_OPTIONS "$java" "$@" >"$work/out" 2>"$work/err"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH -u JAVA_TOOL_OPTIONS -u _JAVA_OPTIONS \
+        ${display:+DISPLAY=$display} "$java" "$@" >"$work/out" 2>"$work/err"
 }
 # refused <what> <pattern> <java options...>: the window is refused in one line matching the pattern.
 refused() {
@@ -27,6 +30,18 @@ refused() {
 refused "no DISPLAY" "no display to open a window on (DISPLAY is not set)" -jar "$jar" --window
 refused "java.awt.headless" "no display to open a window on (java.awt.headless is true)" \
     -Djava.awt.headless=true -jar "$jar" --window --pretend
+# A runtime with java.desktop but without AWT's X11 library, as a headless JRE is: refused even
+# with DISPLAY set.
+jdk=$(dirname "$(dirname "$java")")
+if [ -d "$jdk/jmods" ] || "$jdk/bin/jlink" --help 2>&1 | grep -q 'Linking from run-time image enabled'; then
+    "$jdk/bin/jlink" --add-modules java.base,java.desktop --output "$work/headless" || fail "jlink failed"
+    rm "$work/headless/lib/libawt_xawt.so"
+    java_given=$java java=$work/headless/bin/java display=:0
+    refused "a headless runtime" "no display support; on Debian, openjdk-17-jre adds it" -jar "$jar" --window
+    java=$java_given display=
+else
+    echo "skipped the headless runtime: this JDK cannot link"
+fi
 status=0
 monitor -jar "$jar" --window --events || status=$?
 [ "$status" = 2 ] && grep -q "do not go together" "$work/err" || fail "--window with --events: exit status $status"

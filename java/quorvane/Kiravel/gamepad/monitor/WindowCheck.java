@@ -33,6 +33,8 @@ final class WindowCheck {
         if (Boolean.getBoolean("java.awt.headless")) {
             return "java.awt.headless is true";
         }
-        return System.getenv("DISPLAY") == null ? "DISPLAY is not set" : "this Java runtime has no display support";
+        // A runtime without AWT's X11 library (a headless one) is headless whatever DISPLAY says.
+        return System.getenv("DISPLAY") == null ? "DISPLAY is not set"
+                : "this Java runtime has no display support; on Debian, openjdk-17-jre adds it";
     }
 }
