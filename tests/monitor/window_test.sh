@@ -42,6 +42,10 @@ if [ -d "$jdk/jmods" ] || "$jdk/bin/jlink" --help 2>&1 | grep -q 'Linking from r
 else
     echo "skipped the headless runtime: this JDK cannot link"
 fi
+# A display that cannot be reached: found out on opening the window, after the bridge started.
+display=:65533
+refused "an unreachable display" "no display to open a window on (Can.t connect to X11 window server" -jar "$jar" --window --pretend
+display=
 status=0
 monitor -jar "$jar" --window --events || status=$?
 [ "$status" = 2 ] && grep -q "do not go together" "$work/err" || fail "--window with --events: exit status $status"

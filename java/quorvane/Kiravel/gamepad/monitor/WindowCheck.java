@@ -26,7 +26,8 @@ final class WindowCheck {
 
     /** The line for a display that cannot be reached, with AWT's reason. */
     static String noDisplay(String reason) {
-        return "no display to open a window on (" + reason + ")" + TERMINAL;
+        // AWT's own reasons run over several lines.
+        return "no display to open a window on (" + reason.strip().replaceAll("\\s+", " ") + ")" + TERMINAL;
     }
 
     private static String headlessReason() {
