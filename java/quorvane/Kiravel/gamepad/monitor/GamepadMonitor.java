@@ -263,13 +263,9 @@ public final class GamepadMonitor {
     private int loop(GamepadState pads, GamepadReplay source) {
         boolean terminal = !events && Terminal.takesEscapes();
         MonitorState state = new MonitorState(pads);
-        PretendSession session = null;
-        if (pretend) {
-            session = new PretendSession();
-            if (!session.begin()) {
-                System.err.println("kiravel-gamepad: SDL refused to plug in the pretend controller");
-                return 1;
-            }
+        PretendSession session = pretend ? PretendSession.plugIn() : null;
+        if (pretend && session == null) {
+            return 1;
         }
         long begun = System.nanoTime();
         long deadline = seconds > 0 ? begun + (long) (seconds * 1e9) : Long.MAX_VALUE;

@@ -65,13 +65,9 @@ final class GamepadWindow {
             return 1;
         }
         try {
-            PretendSession session = null;
-            if (pretend) {
-                session = new PretendSession();
-                if (!session.begin()) {
-                    System.err.println("kiravel-gamepad: SDL refused to plug in the pretend controller");
-                    return 1;
-                }
+            PretendSession session = pretend ? PretendSession.plugIn() : null;
+            if (pretend && session == null) {
+                return 1;
             }
             GamepadWindow feed = new GamepadWindow(new MonitorState(pads), session, replay, controls, window);
             return feed.loop(seconds, stop);
