@@ -21,6 +21,8 @@ final class GamepadWindow {
     private static final long TICK_NANOS = 1_000_000_000L / 60;
     /** How long a paused or finished replay sleeps between looks at the window being closed. */
     private static final long IDLE_WAIT_MILLIS = 250;
+    /** How often a playing replay's frame count is repainted while nothing else changes. */
+    private static final long STATUS_NANOS = 100_000_000L;
     private static final String KEYS = "   Space pauses, Right steps";
 
     private final MonitorState state;
@@ -32,6 +34,7 @@ final class GamepadWindow {
     private final PadPicture next = new PadPicture();
     private final PadPicture last = new PadPicture();
     private boolean anyShown;
+    private long statusShownAt;
     private long frame;
     private boolean ended;
     private String failure;
@@ -128,8 +131,13 @@ final class GamepadWindow {
         if (anyShown && next.sameAs(last)) {
             return 0;
         }
+        boolean playing = replay != null && !ended && !controls.paused();
+        if (anyShown && playing && next.samePadsAs(last) && now - statusShownAt < STATUS_NANOS) {
+            return 0; // a playing replay's frame count alone: a few times a second is enough to follow it
+        }
         last.copyFrom(next);
         anyShown = true;
+        statusShownAt = now;
         return window.view.show(next);
     }
 
