@@ -60,7 +60,7 @@ on_display() {
         >"$work/out" 2>"$work/err" || fail "exit status $? from --window $*"
     [ ! -s "$work/err" ] || fail "the window printed on stderr with $*"
 }
-on_display -jar "$jar" --window --pretend --seconds 3 --record "$work/session.records"
+on_display -jar "$jar" --window --pretend --seconds 8 --record "$work/session.records"
 grep -q '^1 1 ' "$work/session.records" || fail "the window's pretend session recorded no added record"
 on_display -Dkiravel.gamepad.library="$work/none.so" -jar "$jar" --window --replay "$work/session.records" --seconds 2
 echo "the window refused without a display, and ran the pretend session and its replay on Xvfb"
