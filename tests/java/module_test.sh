@@ -6,7 +6,7 @@
 # warning without that flag names this very module, and under --illegal-native-access=deny
 # load() names that flag while the class lives on. Where the JDK can link (it has jmods, or
 # links from its own run-time image), jlink builds a runtime image of the two modules that runs
-# the same way; one built with --add-options=--enable-native-access=quorvane.Kiravel.gamepad
+# the same way, without java.desktop (the monitor's window there refuses in one line); one built with --add-options=--enable-native-access=quorvane.Kiravel.gamepad
 # (with a leading space in the value for JDK 17's jlink) runs clean with no flag at all (under
 # deny too); and one from the platform jar, which holds
 # the linux-x86_64 glibc native only, runs the same and is smaller. A fat jar of the game and
@@ -173,6 +173,13 @@ if $linkable; then
     }
     link image "$jar"
     run_image "$work/image" --enable-native-access=$module
+    # The window's module is read only when present: the game's image goes without it, and the
+    # window started there says so in one line.
+    ! "$work/image/bin/java" --list-modules | grep -q '^java.desktop\b' || fail "the game's image carries java.desktop"
+    status=0
+    launch "$work/image/bin/java" --enable-native-access=$module -m $module --window || status=$?
+    [ "$status" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] && grep -q "needs the java.desktop module" "$work/err" \
+        || fail "the window in an image without java.desktop: exit status $status: $(cat "$work/out" "$work/err")"
     if [ "$feature" -ge 24 ]; then
         launch "$work/image/bin/java" -m kiravel.probe.app/kiravel.probe.app.Main || fail "the image failed: $(cat "$work/err")"
         grep -q "WARNING: .* in module $module\b" "$work/err" || fail "no native-access warning from the image without the option: $(cat "$work/err")"

@@ -14,10 +14,11 @@ import quorvane.Kiravel.gamepad.GamepadReplay;
 import quorvane.Kiravel.gamepad.GamepadState;
 
 /**
- * The jar's main class: a live terminal view of every connected controller.
+ * The jar's main class: a live terminal view of every connected controller, or with
+ * {@code --window} a window that draws them ({@link GamepadWindow}).
  *
  * <pre>
- * java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events] [--seconds N] | --diagnose | --version
+ * java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events | --window] [--seconds N] | --diagnose | --version
  * </pre>
  *
  * <p>Each pass of the loop, about 60 a second, is one update of the monitor's
@@ -30,7 +31,7 @@ import quorvane.Kiravel.gamepad.GamepadState;
  */
 public final class GamepadMonitor {
     private static final String USAGE = String.join("\n",
-            "usage: java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events]",
+            "usage: java -jar kiravel-gamepad.jar [--pretend | --replay FILE] [--record FILE] [--events | --window]",
             "                                     [--seconds N] | --diagnose | --version",
             "  --pretend    plug in the pretend controller and play a short scripted session",
             "               through it, then exit (about ten seconds)",
@@ -38,16 +39,17 @@ public final class GamepadMonitor {
             "  --replay FILE  show a recording instead of the controllers, at the pace it was",
             "               made, then exit; needs no native library",
             "  --events     print one plain line per event instead of the live view",
+            "  --window     draw the controllers in a window instead, which stays until closed",
+            "               (after --pretend and --replay too); a replay there pauses with",
+            "               Space and steps a frame with Right",
             "  --seconds N  exit after N seconds",
             "  --diagnose   say what keeps controllers from showing up, and exit: status 0 when",
             "               nothing is wrong, 1 otherwise",
             "  --version    print the library's version and the SDL version linked in",
-            "Without --pretend or --seconds it runs until Ctrl-C.");
+            "Without --pretend or --seconds it runs until Ctrl-C (the window: until closed).");
 
     /** About 60 polls a second. */
     private static final long TICK_NANOS = 1_000_000_000L / 60;
-    /** Records taken per poll call; the loop polls again while the array comes back full. */
-    private static final int RECORDS_PER_POLL = 64;
     /** When standard output is not a terminal, the view is printed at most this often. */
     private static final long PLAIN_FRAME_NANOS = 1_000_000_000L;
     /** How often the live view asks for the terminal's size. */
@@ -60,19 +62,19 @@ public final class GamepadMonitor {
     private static volatile boolean stopRequested;
     private static final CountDownLatch loopFinished = new CountDownLatch(1);
 
-    private static final int[] NO_RECORDS = new int[0];
-
     private final boolean pretend;
     private final boolean events;
+    private final boolean window;
     private final double seconds;
     private final Path record;
     private final Path replay;
     private final PrintStream out = System.out;
     private boolean replayFailed;
 
-    private GamepadMonitor(boolean pretend, boolean events, double seconds, Path record, Path replay) {
+    private GamepadMonitor(boolean pretend, boolean events, boolean window, double seconds, Path record, Path replay) {
         this.pretend = pretend;
         this.events = events;
+        this.window = window;
         this.seconds = seconds;
         this.record = record;
         this.replay = replay;
@@ -86,6 +88,7 @@ public final class GamepadMonitor {
     public static void main(String[] args) {
         boolean pretend = false;
         boolean events = false;
+        boolean window = false;
         double seconds = 0;
         Path record = null;
         Path replay = null;
@@ -96,6 +99,9 @@ public final class GamepadMonitor {
                     break;
                 case "--events":
                     events = true;
+                    break;
+                case "--window":
+                    window = true;
                     break;
                 case "--seconds":
                     seconds = i + 1 < args.length ? parseSeconds(args[++i]) : -1;
@@ -127,14 +133,24 @@ public final class GamepadMonitor {
         if (pretend && replay != null) {
             usageError("--pretend and --replay do not go together");
         }
+        if (events && window) {
+            usageError("--events and --window do not go together");
+        }
+        if (window) {
+            String problem = WindowCheck.problem();
+            if (problem != null) {
+                System.err.println("kiravel-gamepad: " + problem);
+                System.exit(1);
+            }
+        }
         int status;
         try {
-            status = new GamepadMonitor(pretend, events, seconds, record, replay).run();
+            status = new GamepadMonitor(pretend, events, window, seconds, record, replay).run();
         } finally {
             loopFinished.countDown();
         }
-        if (status != 0) {
-            System.exit(status);
+        if (status != 0 || window) {
+            System.exit(status); // a window leaves AWT's threads behind, which would keep the JVM up
         }
     }
 
@@ -210,7 +226,7 @@ public final class GamepadMonitor {
     private int recorded(GamepadReplay source) {
         GamepadState pads = new GamepadState();
         if (record == null) {
-            return loop(pads, source);
+            return feed(pads, source);
         }
         GamepadRecorder recorder;
         try {
@@ -220,7 +236,7 @@ public final class GamepadMonitor {
             return 1;
         }
         pads.recordTo(recorder);
-        int status = loop(pads, source);
+        int status = feed(pads, source);
         try {
             recorder.close();
         } catch (IOException e) {
@@ -228,6 +244,11 @@ public final class GamepadMonitor {
             return status != 0 ? status : 1;
         }
         return status;
+    }
+
+    /** The terminal view or the window, fed by the bridge or by {@code source}. */
+    private int feed(GamepadState pads, GamepadReplay source) {
+        return window ? GamepadWindow.run(pads, source, pretend, seconds, () -> stopRequested) : loop(pads, source);
     }
 
     /** Runs on the JVM's exit thread: never touches the bridge, only asks the loop to finish. */
@@ -243,17 +264,13 @@ public final class GamepadMonitor {
     private int loop(GamepadState pads, GamepadReplay source) {
         boolean terminal = !events && Terminal.takesEscapes();
         MonitorState state = new MonitorState(pads);
-        PretendSession session = null;
-        if (pretend) {
-            session = new PretendSession();
-            if (!session.begin()) {
-                System.err.println("kiravel-gamepad: SDL refused to plug in the pretend controller");
-                return 1;
-            }
+        PretendSession session = pretend ? PretendSession.plugIn() : null;
+        if (pretend && session == null) {
+            return 1;
         }
         long begun = System.nanoTime();
         long deadline = seconds > 0 ? begun + (long) (seconds * 1e9) : Long.MAX_VALUE;
-        int[] records = new int[RECORDS_PER_POLL * DesktopGamepads.RECORD_INTS];
+        int[] records = new int[BridgeFeed.RECORDS_PER_POLL * DesktopGamepads.RECORD_INTS];
         StringBuilder lines = new StringBuilder();
         List<String> shown = null;
         long shownAt = 0;
@@ -275,7 +292,7 @@ public final class GamepadMonitor {
                     session.advance(now);
                 }
                 if (source == null) {
-                    drain(records, state, session, events ? lines : null, now);
+                    BridgeFeed.drain(records, state, session, events ? lines : null, now);
                 } else if (!replayed(source, records, state, events ? lines : null)) {
                     break;
                 }
@@ -334,32 +351,6 @@ public final class GamepadMonitor {
         return replayFailed ? 1 : 0;
     }
 
-    /**
-     * One update of the state: polls until SDL's queue is empty, applying every record to
-     * {@code state}, showing it to the pretend session, and, with {@code lines} given, appending
-     * its event line there. A new controller's name is asked for at once, while the bridge
-     * surely still holds it.
-     */
-    static void drain(int[] records, MonitorState state, PretendSession session, StringBuilder lines, long now) {
-        state.pads.update(NO_RECORDS, 0);
-        int count;
-        do {
-            count = DesktopGamepads.poll(records);
-            for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
-                int kind = records[at];
-                int id = records[at + 1];
-                state.apply(kind, id, records[at + 2], records[at + 3]);
-                if (kind == DesktopGamepads.RECORD_ADDED) {
-                    state.pads.setName(id, DesktopGamepads.name(id));
-                }
-                if (session != null) {
-                    session.observe(kind, id, now);
-                }
-                eventLine(records, at, state, lines);
-            }
-        } while (count == RECORDS_PER_POLL);
-    }
-
     /** One update of the state from a recording; false at its end, or where it is damaged. */
     private boolean replayed(GamepadReplay source, int[] records, MonitorState state, StringBuilder lines) {
         int count;
@@ -372,21 +363,9 @@ public final class GamepadMonitor {
         }
         for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
             state.note(records[at], records[at + 1], records[at + 2], records[at + 3]);
-            eventLine(records, at, state, lines);
+            BridgeFeed.eventLine(records, at, state, lines);
         }
         return count >= 0;
-    }
-
-    /** With {@code lines} given, appends the event line of the record at {@code at}. */
-    private static void eventLine(int[] records, int at, MonitorState state, StringBuilder lines) {
-        if (lines == null) {
-            return;
-        }
-        int kind = records[at];
-        int id = records[at + 1];
-        int slot = kind == DesktopGamepads.RECORD_ADDED ? state.pads.slotOf(id) : -1;
-        String name = slot >= 0 ? state.pads.name(slot) : null;
-        lines.append(EventLines.format(kind, id, records[at + 2], records[at + 3], name)).append('\n');
     }
 
     private static List<String> frame(MonitorState state, PretendSession session, GamepadReplay source, long now,

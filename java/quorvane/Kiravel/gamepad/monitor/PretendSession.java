@@ -64,6 +64,16 @@ final class PretendSession {
     private boolean sticksCentred = true;
     private boolean triggersAtRest = true;
 
+    /** A session with its controller plugged in; null, with the reason printed, when SDL refused to attach it. */
+    static PretendSession plugIn() {
+        PretendSession session = new PretendSession();
+        if (session.begin()) {
+            return session;
+        }
+        System.err.println("kiravel-gamepad: SDL refused to plug in the pretend controller");
+        return null;
+    }
+
     /** Plugs the controller in; false when SDL refused to attach it. */
     boolean begin() {
         id = DesktopGamepads.pretendPlug(VENDOR, PRODUCT);

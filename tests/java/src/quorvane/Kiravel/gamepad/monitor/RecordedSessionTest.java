@@ -50,7 +50,7 @@ class RecordedSessionTest {
                 break;
             }
             session.advance(now);
-            GamepadMonitor.drain(records, state, session, null, now);
+            BridgeFeed.drain(records, state, session, null, now);
             live.add(StateSnapshot.of(pads));
             named |= "Pretend controller".equals(pads.name(0));
             pressed |= pads.buttonsPressed(0) != 0;
