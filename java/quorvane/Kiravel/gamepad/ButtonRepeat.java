@@ -50,6 +50,9 @@ public final class ButtonRepeat {
     public void update(long now) {
         fired = 0;
         for (int slot = 0; slot < GamepadState.MAX_CONTROLLERS; slot++) {
+            if (pads.joined(slot)) {
+                repeat.reset(slot); // a controller new to the slot: nothing of the last one's carries over
+            }
             int held = pads.isDown(slot, button) ? 1 : 0;
             int pressed = pads.wasPressed(slot, button) ? 1 : 0;
             if (repeat.step(slot, held, pressed, now) != 0) {

@@ -114,6 +114,12 @@ public final class MenuNavigation {
                 continue;
             }
             connected |= 1 << slot;
+            if (!known) {
+                // Nothing the slot's last controller held carries over to this one.
+                repeat.reset(slot);
+                lastDpad[slot] = MenuDirection.NONE;
+                lastStick[slot] = MenuDirection.NONE;
+            }
             int pressed = pressed(slot, known); // first: it notes the d-pad direction pressed last
             steps[slot] = MenuDirection.ofOrdinal(repeat.step(slot, held(slot), pressed, now));
         }
