@@ -208,7 +208,8 @@ public final class GamepadState {
      * Applies one record to the current update, by the record alone (no native method is
      * called): a button change adds to what {@link #wasPressed(int, int)} and
      * {@link #wasReleased(int, int)} report until the next update, an arrival or a departure to
-     * what {@link #joined(int)} and {@link #left(int)} report.
+     * what {@link #joined(int)} and {@link #left(int)} report. A button or axis number SDL
+     * defines no control for (a button from {@link GamepadButton#COUNT} on) changes nothing.
      *
      * @param kind the record's kind, one of {@link DesktopGamepads}' {@code RECORD_} constants
      * @param id the controller ID
