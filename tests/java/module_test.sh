@@ -127,7 +127,7 @@ if [ "$feature" -ge 24 ]; then
     run "$jdk/bin/java"
     grep -q "WARNING: .* in module $module\b" "$work/err" || fail "the native-access warning does not name $module: $(cat "$work/err")"
     run "$jdk/bin/java" --illegal-native-access=deny -Dprobe.denied=true
-    [ "$(cat "$work/out")" = "Could not load the kiravel_gamepad native library: this JVM denies native access to module $module (--illegal-native-access=deny). Run java with --enable-native-access=$module.
+    [ "$(cat "$work/out")" = "Could not load the kiravel_gamepad native library: this JVM denies native access to module $module (--illegal-native-access=deny). Run java with --enable-native-access=$module (with a capital K: module names are case-sensitive).
 same reason true, vendor 45e" ] || fail "unexpected output under --illegal-native-access=deny: $(cat "$work/out" "$work/err")"
 fi
 

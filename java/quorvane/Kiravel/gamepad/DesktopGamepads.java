@@ -19,8 +19,9 @@ import java.util.List;
  * threads get their turn is theirs to arrange. A game normally makes every call from its loop.
  *
  * <p><b>Loading.</b> The native library is loaded when this class is initialised (see
- * {@link #load()}). If that fails, the class still works without it: the constants and
- * {@link #vendorOf(int)} and {@link #productOf(int)} need no native, every later {@link #load()}
+ * {@link #load()}), so calling any of its methods loads it; {@link GamepadRecords} has the pure
+ * helpers on a record's words without that. If loading fails, the class still works without it:
+ * the constants and {@link #vendorOf(int)} and {@link #productOf(int)} need no native, every later {@link #load()}
  * throws an {@link UnsatisfiedLinkError} with the reason of the failure, and each native method
  * throws the JVM's {@link UnsatisfiedLinkError} naming that method.
  *
@@ -90,9 +91,10 @@ public final class DesktopGamepads {
      *
      * @param vendorProductWord the first data word of a {@link #RECORD_ADDED} record
      * @return the vendor, 0 to 0xFFFF
+     * @see GamepadRecords#vendorOf(int) the same without loading the native
      */
     public static int vendorOf(int vendorProductWord) {
-        return vendorProductWord >>> 16;
+        return GamepadRecords.vendorOf(vendorProductWord);
     }
 
     /**
@@ -100,9 +102,10 @@ public final class DesktopGamepads {
      *
      * @param vendorProductWord the first data word of a {@link #RECORD_ADDED} record
      * @return the product, 0 to 0xFFFF
+     * @see GamepadRecords#productOf(int) the same without loading the native
      */
     public static int productOf(int vendorProductWord) {
-        return vendorProductWord & 0xFFFF;
+        return GamepadRecords.productOf(vendorProductWord);
     }
 
     /**

@@ -13,7 +13,10 @@ package quorvane.Kiravel.gamepad;
  * }</pre>
  *
  * <p>The table goes by the controller's type, as the added record reports it; a mapping that
- * gives a controller a face of its own is not seen. Nothing here needs the native library.
+ * gives a controller a face of its own is not seen: 8BitDo's pads in their own modes are
+ * standard to SDL and print B where this says A. GameCube controllers have their type, and so
+ * their labels, from SDL 3.4 on; SDL 3.2.10 reports them as standard. Nothing here needs the
+ * native library.
  */
 public final class GamepadButtonLabel {
     /** Not a face button, or a type SDL gives no labels. */

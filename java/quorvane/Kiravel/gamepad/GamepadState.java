@@ -122,6 +122,8 @@ public final class GamepadState {
     private final long[] released = new long[MAX_CONTROLLERS];
     private final int[] axes = new int[MAX_CONTROLLERS * GamepadAxis.COUNT];
     private final int[] polled = new int[RECORDS_PER_POLL * DesktopGamepads.RECORD_INTS];
+    /** One view per slot, made with the state so that handing them out allocates nothing. */
+    private final GamepadSlot[] views = new GamepadSlot[MAX_CONTROLLERS];
     private int count;
     /** Slots, as bits, that a controller arrived in or left during the current update. */
     private int joinedSlots;
@@ -141,6 +143,9 @@ public final class GamepadState {
     /** An empty state whose {@link #update()} polls and asks {@code bridge}. */
     GamepadState(Bridge bridge) {
         this.bridge = bridge;
+        for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
+            views[slot] = new GamepadSlot(this, slot);
+        }
     }
 
     /**
@@ -170,10 +175,12 @@ public final class GamepadState {
      *
      * @param records four ints per record, as {@link DesktopGamepads#poll(int[])} writes them
      * @param count how many records to apply, such as the number poll returned
-     * @throws IndexOutOfBoundsException when the array holds fewer than {@code count} records
+     * @throws IndexOutOfBoundsException when {@code count} is negative or the array holds fewer
+     *     than {@code count} records
      */
     public void update(int[] records, int count) {
-        Objects.checkFromIndexSize(0, count * DesktopGamepads.RECORD_INTS, records.length);
+        // Counted in whole records, so that no count can wrap round when multiplied out.
+        Objects.checkFromIndexSize(0, count, records.length / DesktopGamepads.RECORD_INTS);
         begin();
         applyAll(records, count);
     }
@@ -201,7 +208,8 @@ public final class GamepadState {
      * Applies one record to the current update, by the record alone (no native method is
      * called): a button change adds to what {@link #wasPressed(int, int)} and
      * {@link #wasReleased(int, int)} report until the next update, an arrival or a departure to
-     * what {@link #joined(int)} and {@link #left(int)} report.
+     * what {@link #joined(int)} and {@link #left(int)} report. A button or axis number SDL
+     * defines no control for (a button from {@link GamepadButton#COUNT} on) changes nothing.
      *
      * @param kind the record's kind, one of {@link DesktopGamepads}' {@code RECORD_} constants
      * @param id the controller ID
@@ -231,7 +239,7 @@ public final class GamepadState {
                 }
                 break;
             case DesktopGamepads.RECORD_BUTTON:
-                if (slot >= 0 && first >= 0 && first < Long.SIZE) {
+                if (slot >= 0 && first >= 0 && first < GamepadButton.COUNT) {
                     press(slot, 1L << first, second != 0);
                 }
                 break;
@@ -376,6 +384,18 @@ public final class GamepadState {
     }
 
     /**
+     * A view of one slot whose reads take a {@link PadButton} or a {@link PadAxis}, so that a
+     * slot, a button and an axis cannot be swapped: {@code pads.slot(0).isDown(PadButton.START)}.
+     *
+     * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
+     * @return the same view on every call for that slot; it reads whatever controller holds it
+     * @throws IndexOutOfBoundsException for a slot outside that range
+     */
+    public GamepadSlot slot(int slot) {
+        return views[checked(slot)];
+    }
+
+    /**
      * Whether a controller holds a slot.
      *
      * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
@@ -475,8 +495,7 @@ public final class GamepadState {
      * @return 0 to 0xFFFF; 0 for a free slot
      */
     public int vendor(int slot) {
-        // As DesktopGamepads.vendorOf, without initialising that class, which loads the native.
-        return vendorProducts[checked(slot)] >>> 16;
+        return GamepadRecords.vendorOf(vendorProducts[checked(slot)]);
     }
 
     /**
@@ -486,7 +505,7 @@ public final class GamepadState {
      * @return 0 to 0xFFFF; 0 for a free slot
      */
     public int product(int slot) {
-        return vendorProducts[checked(slot)] & 0xFFFF;
+        return GamepadRecords.productOf(vendorProducts[checked(slot)]);
     }
 
     /**

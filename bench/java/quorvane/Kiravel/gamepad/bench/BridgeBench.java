@@ -7,9 +7,17 @@ import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.Locale;
 
+import quorvane.Kiravel.gamepad.AnyPad;
+import quorvane.Kiravel.gamepad.ButtonRepeat;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
 import quorvane.Kiravel.gamepad.GamepadAxis;
+import quorvane.Kiravel.gamepad.GamepadSlot;
 import quorvane.Kiravel.gamepad.GamepadState;
+import quorvane.Kiravel.gamepad.MenuNavigation;
+import quorvane.Kiravel.gamepad.PadAxis;
+import quorvane.Kiravel.gamepad.PadButton;
+import quorvane.Kiravel.gamepad.PadStick;
+import quorvane.Kiravel.gamepad.StickAsDpad;
 
 /**
  * The bridge called from Java against the same SDL calls made bare from C, in one JVM.
@@ -151,12 +159,37 @@ public final class BridgeBench {
                         + (state.joined(0) ? 1 : 0) + (state.left(1) ? 1 : 0) + state.slotsJoined() + state.slotsLeft();
             }
         });
+        // The menu helpers and a slot's view, every frame: the stick swings from end to end and
+        // south goes down and up, so steps, repeats and presses happen all along.
+        MenuNavigation menu = new MenuNavigation(state, PadStick.LEFT, 24, 6);
+        ButtonRepeat repeat = new ButtonRepeat(state, PadButton.SOUTH, 24, 6);
+        StickAsDpad stick = new StickAsDpad(state, PadStick.RIGHT, 0.5f, 0.3f);
+        GamepadSlot view = state.slot(0);
+        double menuBytes = garbage(() -> {
+            for (int i = 0; i < 1_000_000; i++) {
+                DesktopGamepads.pretendAxis(GamepadAxis.LEFTY, (++flips & 1) != 0 ? 32767 : -32768);
+                DesktopGamepads.pretendButton(0, (flips & 2) != 0);
+                state.update();
+                menu.update(i);
+                repeat.update(i);
+                stick.update();
+                floatSink += menu.stepAny().dy() + menu.step(0).dx() + (repeat.fired(0) ? 1 : 0) + repeat.slotsFired()
+                        + AnyPad.pressed(state, PadButton.SOUTH) + AnyPad.slotsPressed(state, PadButton.EAST)
+                        + stick.direction(0).ordinal() + (view.isDown(PadButton.SOUTH) ? 1 : 0)
+                        + (view.wasPressed(PadButton.SOUTH) ? 1 : 0) + view.axis(PadAxis.LEFTY)
+                        + view.radialAxis(PadAxis.LEFTX, 0.15f) + view.label(PadButton.SOUTH) + view.type();
+            }
+        });
+        DesktopGamepads.pretendButton(0, false);
+        drainAll(out);
         rowText("Java heap bytes allocated per poll, empty queue (1,000,000 calls)",
                 format("%.6f", idleBytes / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per poll, round-trip loop (1,000,000 calls)",
                 format("%.6f", roundTripBytes / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per frame, poll + GamepadState update and reads, edges, joined/left, radial dead zone (1,000,000 frames)",
                 format("%.6f", frameBytes / 1e6), "-", "-", "0");
+        rowText("Java heap bytes allocated per frame, poll + GamepadState update + menu navigation, button repeat, stick as d-pad, any-pad press and a slot's view (1,000,000 frames)",
+                format("%.6f", menuBytes / 1e6), "-", "-", "0");
 
         DesktopGamepads.pretendUnplug();
         drainAll(out);

@@ -84,7 +84,8 @@ public final class NativeLoader {
             boolean named = NativeLoader.class.getModule().isNamed();
             failure = "Could not load the kiravel_gamepad native library: this JVM denies native access to "
                     + (named ? "module " + MODULE : "code on the class path") + " (--illegal-native-access=deny)."
-                    + " Run java with --enable-native-access=" + (named ? MODULE : "ALL-UNNAMED") + ".";
+                    + " Run java with --enable-native-access="
+                    + (named ? MODULE + " (with a capital K: module names are case-sensitive)" : "ALL-UNNAMED") + ".";
         } catch (VirtualMachineError e) {
             throw e;
         } catch (Throwable e) {

@@ -21,6 +21,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** GamepadState fed with what the bridge polls, and with hand-made records where the bridge cannot make them. */
 class GamepadStateTest {
@@ -144,7 +145,7 @@ class GamepadStateTest {
                         List.of(S), List.of(), List.of()),
                 Arguments.of("a release of a button never down", List.of(List.of(S, 0)), List.of(), List.of(), List.of()),
                 Arguments.of("two buttons, one tapped", List.of(List.of(E, 1, S, 1, S, 0)), List.of(E), List.of(E, S), List.of(S)),
-                Arguments.of("the highest bit", List.of(List.of(63, 1)), List.of(63), List.of(63), List.of()));
+                Arguments.of("the highest button SDL has", List.of(List.of(25, 1)), List.of(25), List.of(25), List.of()));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -229,6 +230,9 @@ class GamepadStateTest {
         "axis number equal to the axis count,   4, 1, 6,   100",
         "axis number past the axis count,       4, 1, 11,  100",
         "negative axis number,                  4, 1, -1,  100",
+        "button number 26 (one past SDL's last), 3, 1, 26,  1",
+        "button number 40,                      3, 1, 40,  1",
+        "button number 63 (the sign bit),       3, 1, 63,  1",
         "button number 64,                      3, 1, 64,  1",
         "negative button number,                3, 1, -1,  1",
         "button of a controller never added,    3, 99, 0,  1",
@@ -571,10 +575,12 @@ class GamepadStateTest {
                         GamepadButton.fromName("A"), GamepadType.fromName("type12")));
     }
 
-    @Test
-    void anArrayShorterThanItsCountIsRefused() {
+    /** Counts that the array cannot hold, a count whose four ints wrap round past 2^31 among them. */
+    @ParameterizedTest(name = "count {0}")
+    @ValueSource(ints = {2, -1, 0x40000001, 0x7FFFFFFF, Integer.MIN_VALUE})
+    void anArrayShorterThanItsCountIsRefused(int count) {
         GamepadState pads = namedState();
-        assertThrows(IndexOutOfBoundsException.class, () -> pads.update(added(1), 2));
+        assertThrows(IndexOutOfBoundsException.class, () -> pads.update(added(1), count));
         assertEquals(0, pads.count());
     }
 

@@ -3,9 +3,15 @@ package quorvane.Kiravel.gamepad;
 import quorvane.Kiravel.gamepad.internal.loader.NativeLoader;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.List;
 import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
@@ -36,5 +42,24 @@ class UserMappingTest {
                 Map.of(NativeLoader.LIBRARY_PROPERTY, ChildJvm.glibcLibrary().toString()), environment,
                 UserMappingProbe.class);
         assertEquals("name " + name + "\nbutton " + button + " 1\n", output);
+    }
+
+    /**
+     * The mappings page's example, as written there: it swaps a and b, renames the pad, and
+     * keeps every other button and every axis where it was (a mapping drops what it does not name).
+     */
+    @Test
+    void theDocumentedMappingKeepsEveryControl() throws Exception {
+        String page = Files.readString(Path.of(System.getProperty("kiravel.test.docs"), "mappings.md"));
+        Matcher example = Pattern.compile("(?m)^SDL_GAMECONTROLLERCONFIG='([^']*)' java -jar mygame.jar$").matcher(page);
+        assertTrue(example.find(), "docs/mappings.md has no SDL_GAMECONTROLLERCONFIG example line");
+        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                Map.of(NativeLoader.LIBRARY_PROPERTY, ChildJvm.glibcLibrary().toString()),
+                Map.of("SDL_GAMECONTROLLERCONFIG", example.group(1)), MappingCoverageProbe.class);
+        StringBuilder buttons = new StringBuilder("1 0");
+        for (int button = 2; button < GamepadButton.COUNT; button++) {
+            buttons.append(' ').append(button);
+        }
+        assertEquals("name Swapped by the user\nbuttons " + buttons + "\naxes 0 1 2 3 4 5\n", output);
     }
 }
