@@ -1,5 +1,7 @@
 package quorvane.Kiravel.gamepad;
 
+import quorvane.Kiravel.gamepad.internal.loader.NativeLoader;
+
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import java.io.IOException;
