@@ -2,6 +2,10 @@ package quorvane.Kiravel.gamepad.monitor;
 
 import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.FileSystemException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.List;
@@ -22,7 +26,8 @@ import quorvane.Kiravel.gamepad.GamepadState;
  *
  * <p>Each pass of the loop, about 60 a second, is one update of the monitor's
  * {@link GamepadState}: {@code --record} writes them to a file, and {@code --replay} plays such a
- * file back one update a pass, without the native library.
+ * file back one update a pass, without the native library, each pass as long after the one before
+ * as the recording's times say (a recording of the first format has none: 60 a second).
  *
  * <p>The bridge is single-threaded, so every native call is made from the thread running
  * {@link #main}. Ctrl-C only raises a flag through a shutdown hook; the loop sees it, stops the
@@ -36,7 +41,9 @@ public final class GamepadMonitor {
             "               through it, then exit (about ten seconds)",
             "  --record FILE  write what the monitor is fed, update by update, to FILE",
             "  --replay FILE  show a recording instead of the controllers, at the pace it was",
-            "               made, then exit; needs no native library",
+            "               made (a pause of over a second is shown as one second; a recording",
+            "               of the first format, which has no times, plays 60 updates a second),",
+            "               then exit; needs no native library",
             "  --events     print one plain line per event instead of the live view",
             "  --seconds N  exit after N seconds",
             "  --diagnose   say what keeps controllers from showing up, and exit: status 0 when",
@@ -127,6 +134,9 @@ public final class GamepadMonitor {
         if (pretend && replay != null) {
             usageError("--pretend and --replay do not go together");
         }
+        if (record != null && replay != null && sameFile(record, replay)) {
+            usageError("--record " + record + " is the recording that --replay reads: recording would destroy it");
+        }
         int status;
         try {
             status = new GamepadMonitor(pretend, events, seconds, record, replay).run();
@@ -168,6 +178,30 @@ public final class GamepadMonitor {
         return Paths.get(args[at]);
     }
 
+    /** Whether two names reach one file, through links or another spelling; false when either is missing. */
+    private static boolean sameFile(Path one, Path other) {
+        try {
+            return Files.isSameFile(one, other);
+        } catch (IOException e) {
+            return false;
+        }
+    }
+
+    /** What is wrong with a file, in words: for some failures the JDK's message is only the file's name. */
+    static String fileProblem(Path file, IOException e) {
+        if (e instanceof NoSuchFileException) {
+            Path folder = file.toAbsolutePath().getParent();
+            return folder != null && !Files.isDirectory(folder) ? "there is no folder " + folder : "there is no such file";
+        }
+        if (e instanceof AccessDeniedException) {
+            return "permission denied";
+        }
+        if (e instanceof FileSystemException && ((FileSystemException) e).getReason() != null) {
+            return ((FileSystemException) e).getReason();
+        }
+        return e.getMessage();
+    }
+
     private static void usageError(String problem) {
         System.err.println("kiravel-gamepad: " + problem);
         System.err.println(USAGE);
@@ -179,8 +213,11 @@ public final class GamepadMonitor {
         if (replay != null) {
             try (GamepadReplay source = GamepadReplay.open(replay)) {
                 return recorded(source);
+            } catch (FileSystemException e) {
+                System.err.println("kiravel-gamepad: cannot replay " + replay + ": " + fileProblem(replay, e));
+                return 1;
             } catch (IOException e) {
-                System.err.println("kiravel-gamepad: cannot replay " + replay + ": " + e.getMessage());
+                System.err.println("kiravel-gamepad: cannot replay: " + e.getMessage()); // it names the file and line
                 return 1;
             }
         }
@@ -214,9 +251,12 @@ public final class GamepadMonitor {
         }
         GamepadRecorder recorder;
         try {
-            recorder = GamepadRecorder.create(record);
+            // A replay recorded again keeps its times, so that the copy matches it.
+            recorder = source != null && source.began() != null
+                    ? GamepadRecorder.create(record, source.began(), source::millis)
+                    : GamepadRecorder.create(record);
         } catch (IOException e) {
-            System.err.println("kiravel-gamepad: cannot record to " + record + ": " + e.getMessage());
+            System.err.println("kiravel-gamepad: cannot record to " + record + ": " + fileProblem(record, e));
             return 1;
         }
         pads.recordTo(recorder);
@@ -252,6 +292,8 @@ public final class GamepadMonitor {
             }
         }
         long begun = System.nanoTime();
+        boolean paced = source != null && source.began() != null;
+        ReplayPace pace = new ReplayPace();
         long deadline = seconds > 0 ? begun + (long) (seconds * 1e9) : Long.MAX_VALUE;
         int[] records = new int[RECORDS_PER_POLL * DesktopGamepads.RECORD_INTS];
         StringBuilder lines = new StringBuilder();
@@ -278,6 +320,11 @@ public final class GamepadMonitor {
                     drain(records, state, session, events ? lines : null, now);
                 } else if (!replayed(source, records, state, events ? lines : null)) {
                     break;
+                } else if (paced) {
+                    long wait = Math.min(begun + pace.due(source.millis()), deadline) - System.nanoTime();
+                    if (wait > 0) {
+                        sleep(wait);
+                    }
                 }
                 if (source == null && session == null && !events && state.pads.count() == 0) {
                     if (now - diagnosedAt >= DIAGNOSIS_NANOS) {
@@ -309,6 +356,9 @@ public final class GamepadMonitor {
                 }
                 if (out.checkError()) {
                     break; // the reader went away, for example a pipe into head
+                }
+                if (paced) {
+                    continue; // the next update waits for its own time
                 }
                 nextTick += TICK_NANOS;
                 long wait = nextTick - System.nanoTime();
@@ -366,7 +416,7 @@ public final class GamepadMonitor {
         try {
             count = source.next(state.pads, records);
         } catch (IOException e) {
-            System.err.println("kiravel-gamepad: the recording stops short: " + e.getMessage());
+            System.err.println("kiravel-gamepad: the replay stops: " + e.getMessage()); // it names the file and line
             replayFailed = true;
             return false;
         }
