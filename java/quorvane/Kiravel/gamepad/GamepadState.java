@@ -72,7 +72,9 @@ import java.util.Objects;
  * when the state is fed records itself, call {@link #clear()} after {@code stop()}.
  *
  * <p><b>Recording.</b> {@link #recordTo(GamepadRecorder)} writes everything the state is fed,
- * update by update, to a file that {@link GamepadReplay} plays back into another state.
+ * update by update and with the time of each, to a file that {@link GamepadReplay} plays back
+ * into another state. It may be called at any moment, such as when a player reports a bug: the
+ * recording starts with what the state holds then.
  *
  * <p>Updating and reading allocate nothing, except when a controller arrives in
  * {@link #update()}: then the bridge gives its name, a new string, and is asked about the other

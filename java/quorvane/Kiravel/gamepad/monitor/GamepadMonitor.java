@@ -9,6 +9,7 @@ import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.List;
+import java.util.Locale;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
@@ -441,9 +442,17 @@ public final class GamepadMonitor {
 
     private static List<String> frame(MonitorState state, PretendSession session, GamepadReplay source, long now,
             int width) {
-        String status = session != null ? session.status(now) : source != null ? "replaying a recording" : "";
+        String status = session != null ? session.status(now) : source != null ? replayStatus(source) : "";
         String empty = session != null ? LiveView.NONE_PRETEND : source != null ? LiveView.NONE_REPLAY : LiveView.NONE_LIVE;
         return LiveView.frame(state, status, width, empty);
+    }
+
+    /** Which recording is shown and how far into it: what a bug report says about when. */
+    static String replayStatus(GamepadReplay source) {
+        if (source.began() == null || source.millis() < 0) {
+            return "replaying a recording";
+        }
+        return String.format(Locale.ROOT, "replaying a recording made %s: %.1f s in", source.began(), source.millis() / 1000.0);
     }
 
     /** The terminal's width, leaving its last column free: writing there wraps on some terminals. */
