@@ -141,6 +141,54 @@ class GamepadReplayTest {
         assertEquals(live, StateSnapshot.replayed(file.toString()), file.toString());
     }
 
+    /**
+     * The pretend pad plugged, south held and the stick pushed left, and only then a recording
+     * started: its replay has the pad, named, with south down and the stick left from its first
+     * update, and the release and the unplug that follow play out as they did live.
+     */
+    @Test
+    void aRecordingStartedWhileAPadIsHeldReplaysThePad() throws IOException {
+        assertNull(DesktopGamepads.start());
+        try {
+            GamepadState pads = new GamepadState();
+            int id = DesktopGamepads.pretendPlug(0x045e, 0x028e);
+            assertTrue(DesktopGamepads.pretendButton(S, true) && DesktopGamepads.pretendAxis(GamepadAxis.LEFTX, -32768));
+            for (int round = 0; round < 20 && pads.rawAxis(0, GamepadAxis.LEFTX) == 0; round++) {
+                pads.update();
+            }
+            assertEquals(List.of(id, true, -32768), List.of(pads.id(0), pads.isDown(0, S), pads.rawAxis(0, GamepadAxis.LEFTX)),
+                    "the pad held after 20 updates");
+            StringWriter file = new StringWriter();
+            GamepadRecorder recorder = new GamepadRecorder(file);
+            pads.recordTo(recorder);
+            List<List<Object>> live = new ArrayList<>();
+            pads.update();
+            live.add(StateSnapshot.of(pads));
+            DesktopGamepads.pretendButton(S, false);
+            for (int round = 0; round < 20 && pads.isDown(0, S); round++) {
+                pads.update();
+                live.add(StateSnapshot.of(pads));
+            }
+            DesktopGamepads.pretendUnplug();
+            for (int round = 0; round < 20 && pads.count() > 0; round++) {
+                pads.update();
+                live.add(StateSnapshot.of(pads));
+            }
+            recorder.close();
+            assertEquals(List.of(false, 0), List.of(pads.isDown(0, S), pads.count()), "released, then gone, within 20 updates");
+            assertEquals(live, StateSnapshot.replayed(file.toString()));
+            GamepadState first = new GamepadState();
+            try (GamepadReplay replay = new GamepadReplay(new StringReader(file.toString()))) {
+                assertTrue(replay.next(first));
+            }
+            assertEquals(List.of(id, "Pretend controller", true, -32768),
+                    List.of(first.id(0), first.name(0), first.isDown(0, S), first.rawAxis(0, GamepadAxis.LEFTX)),
+                    "the first replayed update");
+        } finally {
+            DesktopGamepads.stop();
+        }
+    }
+
     /** The lines of the format as documented, from a state fed records alone, on a clock of the test's own. */
     @Test
     void theFormatIsLinesOfTimedFramesRecordsNamesAndIdleRuns() throws IOException {
