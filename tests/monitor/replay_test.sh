@@ -61,6 +61,14 @@ refused 2 "recording would destroy it" --replay "$work/kept.records" --record "$
 refused 2 "recording would destroy it" --replay "$work/kept.records" --record "$work/../$(basename "$work")/kept.records"
 cmp -s "$work/session.records" "$work/kept.records" || fail "a refused --record changed the recording"
 refused 2 "--replay needs a file" --replay ''
+# A valid recording whose times ask for years: every pause is shown as a second at most.
+printf 'kiravel-gamepad records 2\nbegan 2026-12-31T23:07:40Z\nframe 0\n1 5 0 1\nidle 1000000 999999999998\nframe 999999999999\n2 5 0 0\nend\n' \
+    >"$work/years.records"
+status=0
+timeout 120 env -u LD_LIBRARY_PATH -u JAVA_TOOL_OPTIONS -u _JAVA_OPTIONS "$java" -Xmx32m -jar "$jar" --events \
+    --replay "$work/years.records" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 0 ] || fail "a recording of years of pauses: exit status $status (124: still waiting after 120 s)"
+grep -q '^removed id=5$' "$work/out" || fail "a recording of years of pauses did not play to its end"
 refused 2 "--record needs a file" --pretend --record ''
 refused 2 "do not go together" --pretend --replay "$work/kept.records"
 echo "a recorded session replays as it ran: $(wc -l <"$work/session.out") lines; $refusals bad uses refused"

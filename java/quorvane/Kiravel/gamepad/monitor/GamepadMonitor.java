@@ -28,7 +28,8 @@ import quorvane.Kiravel.gamepad.GamepadState;
  * <p>Each pass of the loop, about 60 a second, is one update of the monitor's
  * {@link GamepadState}: {@code --record} writes them to a file, and {@code --replay} plays such a
  * file back one update a pass, without the native library, each pass as long after the one before
- * as the recording's times say (a recording of the first format has none: 60 a second).
+ * as the recording's times say, pauses shortened to a second ({@link ReplayPace}; a recording of
+ * the first format has no times: 60 a second).
  *
  * <p>The bridge is single-threaded, so every native call is made from the thread running
  * {@link #main}. Ctrl-C only raises a flag through a shutdown hook; the loop sees it, stops the
@@ -42,9 +43,10 @@ public final class GamepadMonitor {
             "               through it, then exit (about ten seconds)",
             "  --record FILE  write what the monitor is fed, update by update, to FILE",
             "  --replay FILE  show a recording instead of the controllers, at the pace it was",
-            "               made (a pause of over a second is shown as one second; a recording",
-            "               of the first format, which has no times, plays 60 updates a second),",
-            "               then exit; needs no native library",
+            "               made, then exit; needs no native library. A pause of over a second",
+            "               (between two updates, or with no input) is shown as one second; a",
+            "               recording of the first format, which has no times, plays 60 updates",
+            "               a second",
             "  --events     print one plain line per event instead of the live view",
             "  --seconds N  exit after N seconds",
             "  --diagnose   say what keeps controllers from showing up, and exit: status 0 when",
@@ -304,6 +306,7 @@ public final class GamepadMonitor {
         Terminal.Size size = new Terminal.Size(0, 0);
         long sizeAskedAt = begun - SIZE_NANOS;
         long diagnosedAt = begun - DIAGNOSIS_NANOS;
+        long builtAt = begun - TICK_NANOS;
         if (terminal) {
             out.print(Terminal.HIDE_CURSOR + Terminal.CLEAR_SCREEN);
         }
@@ -319,12 +322,17 @@ public final class GamepadMonitor {
                 }
                 if (source == null) {
                     drain(records, state, session, events ? lines : null, now);
-                } else if (!replayed(source, records, state, events ? lines : null)) {
-                    break;
-                } else if (paced) {
-                    long wait = Math.min(begun + pace.due(source.millis()), deadline) - System.nanoTime();
-                    if (wait > 0) {
-                        sleep(wait);
+                } else {
+                    int played = replayed(source, records, state, events ? lines : null);
+                    if (played < 0) {
+                        break;
+                    }
+                    if (paced) {
+                        long wait = Math.min(begun + pace.due(source.millis(), played == 0), deadline) - System.nanoTime();
+                        if (wait > 0) {
+                            sleep(wait);
+                        }
+                        now = System.nanoTime();
                     }
                 }
                 if (source == null && session == null && !events && state.pads.count() == 0) {
@@ -346,13 +354,18 @@ public final class GamepadMonitor {
                         size = Terminal.size(); // follows the terminal being resized
                         sizeAskedAt = now;
                     }
-                    List<String> frame = frame(state, session, source, now, width(size));
-                    pending = !frame.equals(shown);
-                    if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
-                        show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
-                        shown = frame;
-                        shownAt = now;
-                        pending = false;
+                    if (paced && now - builtAt < TICK_NANOS) {
+                        pending = true; // a recording faster than the screen: drawn at most 60 times a second
+                    } else {
+                        builtAt = now;
+                        List<String> frame = frame(state, session, source, now, width(size));
+                        pending = !frame.equals(shown);
+                        if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
+                            show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
+                            shown = frame;
+                            shownAt = now;
+                            pending = false;
+                        }
                     }
                 }
                 if (out.checkError()) {
@@ -369,8 +382,9 @@ public final class GamepadMonitor {
                     nextTick = System.nanoTime();
                 }
             }
-            if (pending && !terminal) {
-                show(frame(state, session, source, System.nanoTime(), LiveView.DEFAULT_WIDTH), false); // the last state, even if early
+            if (pending) { // the last state, even if early
+                List<String> frame = frame(state, session, source, System.nanoTime(), terminal ? width(size) : LiveView.DEFAULT_WIDTH);
+                show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
             }
         } finally {
             if (terminal) {
@@ -411,21 +425,21 @@ public final class GamepadMonitor {
         } while (count == RECORDS_PER_POLL);
     }
 
-    /** One update of the state from a recording; false at its end, or where it is damaged. */
-    private boolean replayed(GamepadReplay source, int[] records, MonitorState state, StringBuilder lines) {
+    /** One update of the state from a recording: the records it fed, or -1 at its end or where it is damaged. */
+    private int replayed(GamepadReplay source, int[] records, MonitorState state, StringBuilder lines) {
         int count;
         try {
             count = source.next(state.pads, records);
         } catch (IOException e) {
             System.err.println("kiravel-gamepad: the replay stops: " + e.getMessage()); // it names the file and line
             replayFailed = true;
-            return false;
+            return -1;
         }
         for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
             state.note(records[at], records[at + 1], records[at + 2], records[at + 3]);
             eventLine(records, at, state, lines);
         }
-        return count >= 0;
+        return count;
     }
 
     /** With {@code lines} given, appends the event line of the record at {@code at}. */
