@@ -387,7 +387,7 @@ public final class GamepadReplay implements Closeable {
         if (at == length) {
             throw malformed("the line ends where " + what + " should be");
         }
-        boolean negative = at < length && line[at] == '-';
+        boolean negative = line[at] == '-';
         if (negative) {
             at++;
         }
@@ -402,7 +402,7 @@ public final class GamepadReplay implements Closeable {
             }
             at++;
         }
-        boolean canonical = at > digits && (at < length ? line[at] == ' ' : true)
+        boolean canonical = at > digits && (at == length || line[at] == ' ')
                 && !(line[digits] == '0' && (at - digits > 1 || negative));
         if (!canonical) {
             int wordEnd = start;

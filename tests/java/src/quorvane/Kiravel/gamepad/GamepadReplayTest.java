@@ -274,6 +274,30 @@ class GamepadReplayTest {
         assertEquals(name, pads.name(0));
     }
 
+    /** A name of any length given by hand is recorded as its first characters, within the line bound, and never half a character. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = ';', value = {
+        "ASCII;                         x;           500",
+        "outside ASCII, six characters each escaped; \u00e9; 500",
+        "pairs of surrogates;           \ud83c\udfae; 500",
+        "a pair cut by the bound;       a\ud83c\udfae; 499",
+    })
+    void aLongNameIsRecordedAsItsFirstCharacters(String label, String repeated, int kept) throws IOException {
+        String name = repeated.repeat(2 * GamepadRecorder.MAX_NAME);
+        GamepadState pads = new GamepadState();
+        StringWriter file = new StringWriter();
+        try (GamepadRecorder recorder = new GamepadRecorder(file)) {
+            pads.recordTo(recorder);
+            pads.update(new int[] {1, 5, 0, 1}, 1);
+            pads.setName(5, name);
+        }
+        GamepadState replayed = new GamepadState();
+        try (GamepadReplay replay = new GamepadReplay(new StringReader(file.toString()))) {
+            assertTrue(replay.next(replayed));
+        }
+        assertEquals(name.substring(0, kept), replayed.name(0));
+    }
+
     @Test
     void commentsAndWindowsLineEndsAreRead() throws IOException {
         String recording = HEAD + "# a note\nframe 0\n1 1 0 1\n# another\nidle 1 10\nend\n";
