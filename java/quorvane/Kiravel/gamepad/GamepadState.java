@@ -372,7 +372,7 @@ public final class GamepadState {
      * derives for the controllers of an ended session. It starts with what the state holds now,
      * so that a recording attached in the middle of a game replays from its first update as this
      * state reads: every connected controller in its slot, with its name, type, the buttons
-     * held and the axes away from rest. Recording allocates a little per line written.
+     * held and the axes away from rest. Recording allocates nothing per update.
      *
      * @param recorder where to write, or null to stop recording; closing it is the caller's
      * @throws IllegalStateException when {@code recorder} has recorded before, for this state or

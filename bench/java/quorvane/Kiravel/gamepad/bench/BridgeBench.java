@@ -3,6 +3,7 @@ package quorvane.Kiravel.gamepad.bench;
 import java.io.IOException;
 import java.io.StringReader;
 import java.io.UncheckedIOException;
+import java.io.Writer;
 import java.lang.management.ManagementFactory;
 import java.nio.file.Files;
 import java.nio.file.Paths;
@@ -161,6 +162,8 @@ public final class BridgeBench {
                 format("%.6f", roundTripBytes / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per frame, poll + GamepadState update and reads, edges, joined/left, radial dead zone (1,000,000 frames)",
                 format("%.6f", frameBytes / 1e6), "-", "-", "0");
+        rowText("Java heap bytes allocated per frame, GamepadState fed a record a frame with a GamepadRecorder attached (1,000,000 frames)",
+                format("%.6f", recordingGarbage(1_000_000) / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per frame, GamepadReplay.next of a timed recording, a record a frame (1,000,000 frames)",
                 format("%.6f", replayGarbage(1_000_000) / 1e6), "-", "-", "0");
 
@@ -286,6 +289,20 @@ public final class BridgeBench {
         long records = RawSdl.records();
         check(records == 31L * bursts, "SDL drain: expected 31 events per burst, got " + records);
         return (double) took / records;
+    }
+
+    /** Bytes allocated while a recorded state is fed {@code frames} updates, each with a stick record. */
+    private static double recordingGarbage(int frames) {
+        GamepadState recorded = new GamepadState();
+        recorded.recordTo(new GamepadRecorder(Writer.nullWriter()));
+        recorded.update(new int[] {DesktopGamepads.RECORD_ADDED, 1, (VENDOR << 16) | PRODUCT, 2}, 1);
+        int[] axis = {DesktopGamepads.RECORD_AXIS, 1, 0, 0};
+        return garbage(() -> {
+            for (int frame = 0; frame < frames; frame++) {
+                axis[3] = (frame & 1) != 0 ? 32767 : -32768;
+                recorded.update(axis, 1);
+            }
+        });
     }
 
     /**
