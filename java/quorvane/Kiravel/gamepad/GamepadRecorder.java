@@ -149,7 +149,7 @@ public final class GamepadRecorder implements Closeable, Flushable {
     /** A state takes this recorder; one only, and once, so that its recording has no gap. */
     void attach() {
         if (attached || closed) {
-            throw new IllegalStateException("this recorder has recorded a state already: make a new one");
+            throw new IllegalStateException("this recorder has recorded a state already, or is closed: make a new one");
         }
         attached = true;
     }
