@@ -72,7 +72,9 @@ import java.util.Objects;
  * when the state is fed records itself, call {@link #clear()} after {@code stop()}.
  *
  * <p><b>Recording.</b> {@link #recordTo(GamepadRecorder)} writes everything the state is fed,
- * update by update, to a file that {@link GamepadReplay} plays back into another state.
+ * update by update and with the time of each, to a file that {@link GamepadReplay} plays back
+ * into another state. It may be called at any moment, such as when a player reports a bug: the
+ * recording starts with what the state holds then.
  *
  * <p>Updating and reading allocate nothing, except when a controller arrives in
  * {@link #update()}: then the bridge gives its name, a new string, and is asked about the other
@@ -128,6 +130,8 @@ public final class GamepadState {
     /** Slots, as bits, that a controller arrived in or left during the current update. */
     private int joinedSlots;
     private int leftSlots;
+    /** Slots, as bits, that {@link #clear()} freed since the current update began: the next one still shows them left. */
+    private int clearedSlots;
     /** True while {@link #update()} applies what it polled: only then is the bridge asked. */
     private boolean polling;
     private GamepadRecorder recorder;
@@ -185,14 +189,18 @@ public final class GamepadState {
         applyAll(records, count);
     }
 
-    /** Starts an update: the previous one's edges are gone. */
+    /**
+     * Starts an update: the previous one's edges are gone, except the departures that
+     * {@link #clear()} made after it began, which a game reading this update must still see.
+     */
     private void begin() {
         for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
             pressed[slot] = 0;
             released[slot] = 0;
         }
         joinedSlots = 0;
-        leftSlots = 0;
+        leftSlots = clearedSlots;
+        clearedSlots = 0;
         if (recorder != null) {
             recorder.frame();
         }
@@ -348,9 +356,11 @@ public final class GamepadState {
     }
 
     /**
-     * Forgets every controller, freeing every slot; the slots that held one read as
-     * {@link #left(int)} until the next update. Needed after {@link DesktopGamepads#stop()} when
-     * the state is fed records itself, or when the next session may report no controller at all.
+     * Forgets every controller, freeing every slot at once. The slots that held one read as
+     * {@link #left(int)} from now to the end of the next update, so a game loop that reads
+     * {@code left} after each {@link #update()} sees those players leave in the frame that
+     * follows. Needed after {@link DesktopGamepads#stop()} when the state is fed records itself,
+     * or when the next session may report no controller at all.
      */
     public void clear() {
         if (recorder != null) {
@@ -359,6 +369,7 @@ public final class GamepadState {
         for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
             if (ids[slot] != 0) {
                 free(slot);
+                clearedSlots |= 1 << slot;
             }
         }
     }
@@ -366,12 +377,80 @@ public final class GamepadState {
     /**
      * From now on writes everything this state is fed to {@code recorder}: each update, each
      * record, each name, each {@link #clear()}, and the removed records that {@link #update()}
-     * derives for the controllers of an ended session. Recording allocates a little per record.
+     * derives for the controllers of an ended session. It starts with what the state holds now,
+     * so that a recording attached in the middle of a game replays from its first update as this
+     * state reads: every connected controller in its slot, with its name, type, the buttons
+     * held and the axes away from rest. Recording allocates nothing per update.
      *
      * @param recorder where to write, or null to stop recording; closing it is the caller's
+     * @throws IllegalStateException when {@code recorder} has recorded before, for this state or
+     *     another: a recording holds one state's updates without a gap, from the moment it is
+     *     attached
      */
     public void recordTo(GamepadRecorder recorder) {
+        if (recorder == this.recorder) {
+            return;
+        }
+        if (recorder != null) {
+            recorder.attach();
+            for (int slot = 0; slot < MAX_CONTROLLERS; slot++) {
+                if (ids[slot] != 0) {
+                    snapshot(recorder, slot);
+                }
+            }
+            if (clearedSlots != 0) {
+                recorder.cleared(clearedSlots);
+            }
+        }
         this.recorder = recorder;
+    }
+
+    /** What a slot holds, as the lines that give a replayed state the same. */
+    private void snapshot(GamepadRecorder to, int slot) {
+        int id = ids[slot];
+        to.pad(slot, id, vendorProducts[slot], types[slot]);
+        if (nameOf[slot] != null) {
+            to.name(id, nameOf[slot]);
+        }
+        for (int button = 0; button < Long.SIZE; button++) {
+            if ((down[slot] & (1L << button)) != 0) {
+                to.record(DesktopGamepads.RECORD_BUTTON, id, button, 1);
+            }
+        }
+        for (int axis = 0; axis < GamepadAxis.COUNT; axis++) {
+            int value = axes[slot * GamepadAxis.COUNT + axis];
+            if (value != 0) {
+                to.record(DesktopGamepads.RECORD_AXIS, id, axis, value);
+            }
+        }
+    }
+
+    /**
+     * Puts a controller in a given slot, as a replay of a recording attached in the middle of a
+     * game does: no joined edge, since the controller was there before the recording began.
+     *
+     * @return false when the slot is taken, the ID is 0 or the controller is connected already
+     */
+    boolean place(int slot, int id, int vendorProduct, int type) {
+        if (ids[slot] != 0 || id == 0 || slotOf(id) >= 0) {
+            return false;
+        }
+        if (recorder != null) {
+            recorder.pad(slot, id, vendorProduct, type);
+        }
+        ids[slot] = id;
+        describe(slot, vendorProduct, type);
+        count++;
+        return true;
+    }
+
+    /** Slots that a {@link #clear()} before a replay's first update freed: that update still shows them left. */
+    void cleared(int slots) {
+        if (recorder != null) {
+            recorder.cleared(slots);
+        }
+        clearedSlots |= slots;
+        leftSlots |= slots;
     }
 
     /**
@@ -424,7 +503,8 @@ public final class GamepadState {
      *
      * @param slot 0 to {@link #MAX_CONTROLLERS} - 1
      * @return true when the slot was freed at least once since the update began, by a removed
-     *     record, by {@link #clear()}, or because the controller belonged to an ended session
+     *     record or because the controller belonged to an ended session, or by a
+     *     {@link #clear()} since the previous update began
      * @throws IndexOutOfBoundsException for a slot outside that range
      */
     public boolean left(int slot) {

@@ -2,9 +2,14 @@ package quorvane.Kiravel.gamepad.monitor;
 
 import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.FileSystemException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.List;
+import java.util.Locale;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
@@ -23,7 +28,9 @@ import quorvane.Kiravel.gamepad.GamepadState;
  *
  * <p>Each pass of the loop, about 60 a second, is one update of the monitor's
  * {@link GamepadState}: {@code --record} writes them to a file, and {@code --replay} plays such a
- * file back one update a pass, without the native library.
+ * file back one update a pass, without the native library, each pass as long after the one before
+ * as the recording's times say, pauses shortened to a second ({@link ReplayPace}; a recording of
+ * the first format has no times: 60 a second).
  *
  * <p>The bridge is single-threaded, so every native call is made from the thread running
  * {@link #main}. Ctrl-C only raises a flag through a shutdown hook; the loop sees it, stops the
@@ -37,7 +44,10 @@ public final class GamepadMonitor {
             "               through it, then exit (about ten seconds)",
             "  --record FILE  write what the monitor is fed, update by update, to FILE",
             "  --replay FILE  show a recording instead of the controllers, at the pace it was",
-            "               made, then exit; needs no native library",
+            "               made, then exit; needs no native library. A pause of over a second",
+            "               (between two updates, or with no input) is shown as one second; a",
+            "               recording of the first format, which has no times, plays 60 updates",
+            "               a second",
             "  --events     print one plain line per event instead of the live view",
             "  --window     draw the controllers in a window instead, which stays until closed",
             "               (after --pretend and --replay too); a replay there pauses with",
@@ -133,6 +143,9 @@ public final class GamepadMonitor {
         if (pretend && replay != null) {
             usageError("--pretend and --replay do not go together");
         }
+        if (record != null && replay != null && sameFile(record, replay)) {
+            usageError("--record " + record + " is the recording that --replay reads: recording would destroy it");
+        }
         if (events && window) {
             usageError("--events and --window do not go together");
         }
@@ -184,6 +197,30 @@ public final class GamepadMonitor {
         return Paths.get(args[at]);
     }
 
+    /** Whether two names reach one file, through links or another spelling; false when either is missing. */
+    private static boolean sameFile(Path one, Path other) {
+        try {
+            return Files.isSameFile(one, other);
+        } catch (IOException e) {
+            return false;
+        }
+    }
+
+    /** What is wrong with a file, in words: for some failures the JDK's message is only the file's name. */
+    static String fileProblem(Path file, IOException e) {
+        if (e instanceof NoSuchFileException) {
+            Path folder = file.toAbsolutePath().getParent();
+            return folder != null && !Files.isDirectory(folder) ? "there is no folder " + folder : "there is no such file";
+        }
+        if (e instanceof AccessDeniedException) {
+            return "permission denied";
+        }
+        if (e instanceof FileSystemException && ((FileSystemException) e).getReason() != null) {
+            return ((FileSystemException) e).getReason();
+        }
+        return e.getMessage();
+    }
+
     private static void usageError(String problem) {
         System.err.println("kiravel-gamepad: " + problem);
         System.err.println(USAGE);
@@ -195,8 +232,11 @@ public final class GamepadMonitor {
         if (replay != null) {
             try (GamepadReplay source = GamepadReplay.open(replay)) {
                 return recorded(source);
+            } catch (FileSystemException e) {
+                System.err.println("kiravel-gamepad: cannot replay " + replay + ": " + fileProblem(replay, e));
+                return 1;
             } catch (IOException e) {
-                System.err.println("kiravel-gamepad: cannot replay " + replay + ": " + e.getMessage());
+                System.err.println("kiravel-gamepad: cannot replay: " + e.getMessage()); // it names the file and line
                 return 1;
             }
         }
@@ -230,9 +270,12 @@ public final class GamepadMonitor {
         }
         GamepadRecorder recorder;
         try {
-            recorder = GamepadRecorder.create(record);
+            // A replay recorded again keeps its times, so that the copy matches it.
+            recorder = source != null && source.began() != null
+                    ? GamepadRecorder.create(record, source.began(), source::millis)
+                    : GamepadRecorder.create(record);
         } catch (IOException e) {
-            System.err.println("kiravel-gamepad: cannot record to " + record + ": " + e.getMessage());
+            System.err.println("kiravel-gamepad: cannot record to " + record + ": " + fileProblem(record, e));
             return 1;
         }
         pads.recordTo(recorder);
@@ -269,6 +312,8 @@ public final class GamepadMonitor {
             return 1;
         }
         long begun = System.nanoTime();
+        boolean paced = source != null && source.began() != null;
+        ReplayPace pace = new ReplayPace();
         long deadline = seconds > 0 ? begun + (long) (seconds * 1e9) : Long.MAX_VALUE;
         int[] records = new int[BridgeFeed.RECORDS_PER_POLL * DesktopGamepads.RECORD_INTS];
         StringBuilder lines = new StringBuilder();
@@ -278,6 +323,7 @@ public final class GamepadMonitor {
         Terminal.Size size = new Terminal.Size(0, 0);
         long sizeAskedAt = begun - SIZE_NANOS;
         long diagnosedAt = begun - DIAGNOSIS_NANOS;
+        long builtAt = begun - TICK_NANOS;
         if (terminal) {
             out.print(Terminal.HIDE_CURSOR + Terminal.CLEAR_SCREEN);
         }
@@ -293,8 +339,18 @@ public final class GamepadMonitor {
                 }
                 if (source == null) {
                     BridgeFeed.drain(records, state, session, events ? lines : null, now);
-                } else if (!replayed(source, records, state, events ? lines : null)) {
-                    break;
+                } else {
+                    int played = replayed(source, records, state, events ? lines : null);
+                    if (played < 0) {
+                        break;
+                    }
+                    if (paced) {
+                        long wait = Math.min(begun + pace.due(source.millis(), played == 0), deadline) - System.nanoTime();
+                        if (wait > 0) {
+                            sleep(wait);
+                        }
+                        now = System.nanoTime();
+                    }
                 }
                 if (source == null && session == null && !events && state.pads.count() == 0) {
                     if (now - diagnosedAt >= DIAGNOSIS_NANOS) {
@@ -315,17 +371,25 @@ public final class GamepadMonitor {
                         size = Terminal.size(); // follows the terminal being resized
                         sizeAskedAt = now;
                     }
-                    List<String> frame = frame(state, session, source, now, width(size));
-                    pending = !frame.equals(shown);
-                    if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
-                        show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
-                        shown = frame;
-                        shownAt = now;
-                        pending = false;
+                    if (paced && now - builtAt < TICK_NANOS) {
+                        pending = true; // a recording faster than the screen: drawn at most 60 times a second
+                    } else {
+                        builtAt = now;
+                        List<String> frame = frame(state, session, source, now, width(size));
+                        pending = !frame.equals(shown);
+                        if (pending && (terminal || now - shownAt >= PLAIN_FRAME_NANOS)) {
+                            show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
+                            shown = frame;
+                            shownAt = now;
+                            pending = false;
+                        }
                     }
                 }
                 if (out.checkError()) {
                     break; // the reader went away, for example a pipe into head
+                }
+                if (paced) {
+                    continue; // the next update waits for its own time
                 }
                 nextTick += TICK_NANOS;
                 long wait = nextTick - System.nanoTime();
@@ -335,8 +399,9 @@ public final class GamepadMonitor {
                     nextTick = System.nanoTime();
                 }
             }
-            if (pending && !terminal) {
-                show(frame(state, session, source, System.nanoTime(), LiveView.DEFAULT_WIDTH), false); // the last state, even if early
+            if (pending) { // the last state, even if early
+                List<String> frame = frame(state, session, source, System.nanoTime(), terminal ? width(size) : LiveView.DEFAULT_WIDTH);
+                show(terminal ? Terminal.fit(frame, size.rows()) : frame, terminal);
             }
         } finally {
             if (terminal) {
@@ -351,28 +416,36 @@ public final class GamepadMonitor {
         return replayFailed ? 1 : 0;
     }
 
-    /** One update of the state from a recording; false at its end, or where it is damaged. */
-    private boolean replayed(GamepadReplay source, int[] records, MonitorState state, StringBuilder lines) {
+    /** One update of the state from a recording: the records it fed, or -1 at its end or where it is damaged. */
+    private int replayed(GamepadReplay source, int[] records, MonitorState state, StringBuilder lines) {
         int count;
         try {
             count = source.next(state.pads, records);
         } catch (IOException e) {
-            System.err.println("kiravel-gamepad: the recording stops short: " + e.getMessage());
+            System.err.println("kiravel-gamepad: the replay stops: " + e.getMessage()); // it names the file and line
             replayFailed = true;
-            return false;
+            return -1;
         }
         for (int at = 0; at < count * DesktopGamepads.RECORD_INTS; at += DesktopGamepads.RECORD_INTS) {
             state.note(records[at], records[at + 1], records[at + 2], records[at + 3]);
             BridgeFeed.eventLine(records, at, state, lines);
         }
-        return count >= 0;
+        return count;
     }
 
     private static List<String> frame(MonitorState state, PretendSession session, GamepadReplay source, long now,
             int width) {
-        String status = session != null ? session.status(now) : source != null ? "replaying a recording" : "";
+        String status = session != null ? session.status(now) : source != null ? replayStatus(source) : "";
         String empty = session != null ? LiveView.NONE_PRETEND : source != null ? LiveView.NONE_REPLAY : LiveView.NONE_LIVE;
         return LiveView.frame(state, status, width, empty);
+    }
+
+    /** Which recording is shown and how far into it: what a bug report says about when. */
+    static String replayStatus(GamepadReplay source) {
+        if (source.began() == null || source.millis() < 0) {
+            return "replaying a recording";
+        }
+        return String.format(Locale.ROOT, "replaying a recording made %s: %.1f s in", source.began(), source.millis() / 1000.0);
     }
 
     /** The terminal's width, leaving its last column free: writing there wraps on some terminals. */

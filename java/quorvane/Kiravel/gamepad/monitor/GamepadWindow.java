@@ -174,7 +174,9 @@ final class GamepadWindow {
         if (replay != null) {
             String where = failure != null ? ", damaged here"
                     : ended ? ", the end of the recording" : controls.paused() ? ", paused" : "";
-            return "replay: frame " + frame + where + KEYS;
+            long millis = replay.millis();
+            String at = millis < 0 ? "" : " at " + millis / 1000 + "." + (millis % 1000 + 1000 + "").substring(1) + " s";
+            return "replay: frame " + frame + at + where + KEYS;
         }
         if (session != null) {
             return session.finished(now) ? "pretend session over; close the window to quit" : session.status(now);

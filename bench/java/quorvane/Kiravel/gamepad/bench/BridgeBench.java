@@ -1,6 +1,9 @@
 package quorvane.Kiravel.gamepad.bench;
 
 import java.io.IOException;
+import java.io.StringReader;
+import java.io.UncheckedIOException;
+import java.io.Writer;
 import java.lang.management.ManagementFactory;
 import java.nio.file.Files;
 import java.nio.file.Paths;
@@ -12,6 +15,8 @@ import quorvane.Kiravel.gamepad.ButtonRepeat;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
 import quorvane.Kiravel.gamepad.GamepadAxis;
 import quorvane.Kiravel.gamepad.GamepadSlot;
+import quorvane.Kiravel.gamepad.GamepadRecorder;
+import quorvane.Kiravel.gamepad.GamepadReplay;
 import quorvane.Kiravel.gamepad.GamepadState;
 import quorvane.Kiravel.gamepad.MenuNavigation;
 import quorvane.Kiravel.gamepad.PadAxis;
@@ -190,6 +195,10 @@ public final class BridgeBench {
                 format("%.6f", frameBytes / 1e6), "-", "-", "0");
         rowText("Java heap bytes allocated per frame, poll + GamepadState update + menu navigation, button repeat, stick as d-pad, any-pad press and a slot's view (1,000,000 frames)",
                 format("%.6f", menuBytes / 1e6), "-", "-", "0");
+        rowText("Java heap bytes allocated per frame, GamepadState fed a record a frame with a GamepadRecorder attached (1,000,000 frames)",
+                format("%.6f", recordingGarbage(1_000_000) / 1e6), "-", "-", "0");
+        rowText("Java heap bytes allocated per frame, GamepadReplay.next of a timed recording, a record a frame (1,000,000 frames)",
+                format("%.6f", replayGarbage(1_000_000) / 1e6), "-", "-", "0");
 
         DesktopGamepads.pretendUnplug();
         drainAll(out);
@@ -313,6 +322,56 @@ public final class BridgeBench {
         long records = RawSdl.records();
         check(records == 31L * bursts, "SDL drain: expected 31 events per burst, got " + records);
         return (double) took / records;
+    }
+
+    /** Bytes allocated while a recorded state is fed {@code frames} updates, each with a stick record. */
+    private static double recordingGarbage(int frames) {
+        GamepadState recorded = new GamepadState();
+        recorded.recordTo(new GamepadRecorder(Writer.nullWriter()));
+        recorded.update(new int[] {DesktopGamepads.RECORD_ADDED, 1, (VENDOR << 16) | PRODUCT, 2}, 1);
+        int[] axis = {DesktopGamepads.RECORD_AXIS, 1, 0, 0};
+        return garbage(() -> {
+            for (int frame = 0; frame < frames; frame++) {
+                axis[3] = (frame & 1) != 0 ? 32767 : -32768;
+                recorded.update(axis, 1);
+            }
+        });
+    }
+
+    /**
+     * Bytes allocated while replaying a recording of {@code frames} updates, each with a stick
+     * record: the replays and states are made before, so only playing is counted.
+     */
+    private static double replayGarbage(int frames) {
+        StringBuilder text = new StringBuilder(GamepadRecorder.HEADER).append("\nbegan 2026-12-31T23:07:40Z\n")
+                .append("frame 0\n1 1 ").append((VENDOR << 16) | PRODUCT).append(" 2\n");
+        for (int frame = 1; frame <= frames; frame++) {
+            text.append("frame ").append(frame * 16L).append("\n4 1 0 ").append((frame & 1) != 0 ? 32767 : -32768).append('\n');
+        }
+        String recording = text.append("end\n").toString();
+        GamepadReplay[] replays = new GamepadReplay[4]; // garbage() runs the loop four times
+        GamepadState[] states = new GamepadState[replays.length];
+        try {
+            for (int i = 0; i < replays.length; i++) {
+                replays[i] = new GamepadReplay(new StringReader(recording));
+                states[i] = new GamepadState();
+            }
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        int[] run = {0};
+        return garbage(() -> {
+            GamepadReplay replay = replays[run[0]];
+            GamepadState replayed = states[run[0]++];
+            try {
+                while (replay.next(replayed)) {
+                    floatSink += replayed.axis(0, GamepadAxis.LEFTX);
+                }
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+            check(replayed.count() == 1 && replay.millis() == frames * 16L, "the replay did not play to its end");
+        });
     }
 
     /** Median bytes allocated on this thread by the loop, over three runs after one warm-up. */

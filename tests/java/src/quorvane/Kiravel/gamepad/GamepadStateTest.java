@@ -332,9 +332,12 @@ class GamepadStateTest {
                 "everything came in the first update");
     }
 
-    /** clear() frees the connected slots only: the count is right whichever slots were taken. */
+    /**
+     * clear() frees the connected slots only, at once, and they read as left through the next
+     * update too: a game that reads left() after each update sees those players go.
+     */
     @Test
-    void clearCountsOnlyTheSlotsItFrees() {
+    void clearFreesItsSlotsAndTheNextUpdateStillShowsThemLeft() {
         GamepadState pads = new GamepadState();
         for (int id = 1; id <= 3; id++) {
             pads.apply(DesktopGamepads.RECORD_ADDED, id, 0, GamepadType.STANDARD);
@@ -342,9 +345,12 @@ class GamepadStateTest {
         pads.apply(DesktopGamepads.RECORD_REMOVED, 2, 0, 0);
         pads.update(new int[0], 0);
         pads.clear();
-        assertEquals(List.of(0, 0b101), List.of(pads.count(), pads.slotsLeft()));
+        assertEquals(List.of(0, 0b101, false), List.of(pads.count(), pads.slotsLeft(), pads.isConnected(0)), "at once");
         pads.update(added(9), 1);
-        assertEquals(List.of(1, 0, 0), List.of(pads.count(), pads.slotsLeft(), pads.slotOf(9)));
+        assertEquals(List.of(1, 0b101, 0b1, 0, true, true), List.of(pads.count(), pads.slotsLeft(), pads.slotsJoined(),
+                pads.slotOf(9), pads.left(0), pads.left(2)), "the update after the clear");
+        pads.update(new int[0], 0);
+        assertEquals(List.of(1, 0, 0), List.of(pads.count(), pads.slotsLeft(), pads.slotsJoined()), "the one after that");
     }
 
     /** Held controllers are asked about only when one arrives: a frame with a controller connected allocates nothing. */

@@ -21,7 +21,7 @@ public final class RecordsOnlyProbe {
         GamepadState replayed = new GamepadState();
         int updates = 0;
         try (GamepadReplay replay = new GamepadReplay(new StringReader(GamepadRecorder.HEADER
-                + "\nframe\n1 3 0 1\nname 3 Replayed\nidle 2\n"))) {
+                + "\nbegan 2026-12-31T23:07:40Z\nframe 0\n1 3 0 1\nname 3 Replayed\nidle 2 33\nend\n"))) {
             while (replay.next(replayed)) {
                 updates++;
             }
