@@ -3,14 +3,11 @@ package quorvane.Kiravel.gamepad;
 import java.io.File;
 import java.io.IOException;
 import java.nio.channels.FileChannel;
-import java.nio.file.AccessDeniedException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
  * Finds and loads the bridge once per JVM, in the order {@link DesktopGamepads#load()} gives,
@@ -51,13 +48,24 @@ final class NativeLoader {
             load();
         } catch (UnsatisfiedLinkError e) {
             // Kept in failure; load() reports it to whoever asks.
+        } catch (VirtualMachineError e) {
+            // Out of memory, say: nothing is kept, and the next load() tries again. The class
+            // stays usable meanwhile, its constants and pure helpers included.
         }
     }
 
     /** Loads the library at most once; returns the candidates refused on the way to it. */
     static synchronized List<String> load() {
         if (loadedFrom == null && failure == null) {
-            attempt();
+            // File channels refuse to work on an interrupted thread: the flag waits until the attempt is over.
+            boolean interrupted = Thread.interrupted();
+            try {
+                attempt();
+            } finally {
+                if (interrupted) {
+                    Thread.currentThread().interrupt();
+                }
+            }
         }
         if (failure != null) {
             throw new UnsatisfiedLinkError(failure);
@@ -67,6 +75,8 @@ final class NativeLoader {
 
     private static void attempt() {
         String claim = "class loader " + describe(NativeLoader.class.getClassLoader());
+        // No loader claims with an empty name: an empty value is what a launch script gives for an unset variable.
+        System.getProperties().remove(OWNER_PROPERTY, "");
         Object owner = System.getProperties().putIfAbsent(OWNER_PROPERTY, claim);
         if (owner != null && !owner.equals(claim)) {
             failure = "The kiravel_gamepad native library is already loaded in this process by " + owner
@@ -134,27 +144,26 @@ final class NativeLoader {
         String resource = Platform.resource(from);
         Unpacking.Entry entry;
         try {
-            entry = Unpacking.read(resource);
+            entry = Unpacking.recorded(resource);
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage()
-                    + (e.getMessage().equals(Unpacking.NOT_IN_JAR) ? "; the jar holds " + Platform.heldNatives() : ""));
+                    + (Unpacking.NOT_IN_JAR.equals(e.getMessage()) ? "; the jar holds " + Platform.heldNatives() : ""));
             return true;
         }
         String tmpdir = System.getProperty("java.io.tmpdir", "");
         Unpacking.Copy copy;
         try {
-            Path root = OwnFolders.root(tmpdir, OwnFolders.cacheHome());
-            copy = target.windows() ? Unpacking.shared(entry, root) : Unpacking.privately(entry, root);
-        } catch (AccessDeniedException e) {
-            tried.add("jar entry " + resource + ": java.io.tmpdir (" + tmpdir + ") is not writable for this user;"
-                    + " point -Djava.io.tmpdir at a directory that is");
-            return false;
+            Path root = OwnFolders.root(tmpdir);
+            copy = Unpacking.shared(entry, root, Unpacking.folderName(target.windows()));
+        } catch (Unpacking.Refused e) {
+            tried.add("jar entry " + resource + ": " + e.getMessage());
+            return true;
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage());
             return false;
         }
         try (copy) {
-            if (tryFile(copy.file(), copy.held(), "jar entry " + resource + " unpacked to " + copy.file(), target, tried)) {
+            if (tryFile(copy.file(), copy.held(), "jar entry " + resource + " at " + copy.file(), target, tried)) {
                 tried.remove(none);
             }
         } catch (IOException e) {
@@ -191,10 +200,6 @@ final class NativeLoader {
         return false;
     }
 
-    /** The versioned file names of glibc before 2.34, as the process has them mapped. */
-    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + Platform.VERSIONED_GLIBC_FILE + "$",
-            Pattern.MULTILINE);
-
     /**
      * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
      * process's {@code /proc/self/maps}, which tells which glibc it runs on.
@@ -211,8 +216,8 @@ final class NativeLoader {
             return message + " (" + ANOTHER_LOADER + " of this process loaded this file: one process runs one bridge)";
         }
         if (message.contains("GLIBC_")) {
-            Matcher found = VERSIONED_GLIBC_MAPPING.matcher(maps);
-            return message + " (this system's glibc " + (found.find() ? "is " + found.group(1) : "lacks that version")
+            String version = Platform.glibcVersionOfMaps(maps);
+            return message + " (this system's glibc " + (version != null ? "is " + version : "lacks that version")
                     + "; the jar's natives need glibc " + GLIBC_FLOOR + " or newer)";
         }
         return message;

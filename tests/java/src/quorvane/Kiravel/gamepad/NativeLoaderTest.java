@@ -195,7 +195,7 @@ class NativeLoaderTest {
 
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
-        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
+        Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
         try (Unpacking.Copy one = Unpacking.privately(entry, scratch); Unpacking.Copy two = Unpacking.privately(entry, scratch)) {
             assertNotEquals(one.file().getParent(), two.file().getParent());
             for (Unpacking.Copy copy : List.of(one, two)) {
@@ -206,7 +206,8 @@ class NativeLoaderTest {
                 assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file.getParent())));
                 assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
                 assertArrayEquals(Files.readAllBytes(ChildJvm.glibcLibrary()), Files.readAllBytes(file));
-                assertTrue(copy.held().isOpen());
+                // On Linux the private folder keeps others out; nothing is held open.
+                assertNull(copy.held());
             }
         }
     }
@@ -218,16 +219,16 @@ class NativeLoaderTest {
     }
 
     /**
-     * The Windows way of unpacking: one copy per content, in a folder named by the SHA-256 of its
-     * bytes, reused while it is whole, replaced when it is not.
+     * Unpacking keeps one copy per content, in a folder named by the SHA-256 of its bytes, reused
+     * as it is while it is this user's alone, replaced when it is not.
      */
     @Test
     void sharedUnpackingKeepsOneCopyPerContent() throws IOException {
-        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
+        Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
         byte[] library = Files.readAllBytes(ChildJvm.glibcLibrary());
         Path base = scratch.resolve("kiravel-gamepad");
         Path file;
-        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
             file = copy.file();
             assertFalse(copy.temporary());
         }
@@ -238,22 +239,44 @@ class NativeLoaderTest {
         // A later start finds the same bytes and leaves the file alone.
         FileTime marked = FileTime.fromMillis(1_000_000_000_000L);
         Files.setLastModifiedTime(file, marked);
-        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
             assertEquals(file, copy.file());
         }
         assertEquals(marked, Files.getLastModifiedTime(file));
 
-        // A copy cut short (a start killed while writing, say), or one of the same size with other
-        // bytes, is replaced whole.
-        byte[] altered = library.clone();
-        altered[altered.length / 2] ^= 1;
-        for (byte[] wrong : List.of(Arrays.copyOf(library, 100), altered)) {
-            Files.write(file, wrong);
-            try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+        // A file at the copy's name that is not this user's alone (others may write to it, or it
+        // is a link) is not trusted, and is replaced whole by a fresh copy.
+        Path elsewhere = Files.write(scratch.resolve("elsewhere"), new byte[] {1, 2, 3});
+        List<Runnable> untrusted = List.of(
+                () -> chmod(file, "rw-rw-rw-"),
+                () -> relink(file, elsewhere));
+        for (Runnable spoil : untrusted) {
+            spoil.run();
+            try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
                 assertEquals(file, copy.file());
             }
+            assertTrue(Files.isRegularFile(file, java.nio.file.LinkOption.NOFOLLOW_LINKS), file.toString());
+            assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
             assertArrayEquals(library, Files.readAllBytes(file));
             assertEquals(List.of(file), tree(base));
+        }
+        assertArrayEquals(new byte[] {1, 2, 3}, Files.readAllBytes(elsewhere));
+    }
+
+    private static void chmod(Path file, String permissions) {
+        try {
+            Files.setPosixFilePermissions(file, PosixFilePermissions.fromString(permissions));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    private static void relink(Path file, Path target) {
+        try {
+            Files.delete(file);
+            Files.createSymbolicLink(file, target);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
         }
     }
 
@@ -329,7 +352,7 @@ class NativeLoaderTest {
 
     @ParameterizedTest(name = "java.library.path {0}")
     @MethodSource("libraryPaths")
-    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label, String wrongBuild, String refusal) throws Exception {
+    void jarCopyIsKeptPerContentAndLoadedAgainByTheNextStart(String label, String wrongBuild, String refusal) throws Exception {
         Path tmp = Files.createDirectory(scratch.resolve("tmp"));
         Path lib = Files.createDirectory(scratch.resolve("lib"));
         String refused = "";
@@ -340,18 +363,20 @@ class NativeLoaderTest {
             Files.copy(Path.of(wrongBuild), lib.resolve(FILE_NAME));
             refused = "refused java.library.path: " + lib.resolve(FILE_NAME) + ": " + refusal + "\n";
         }
-        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
-                Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
-                LoaderProbe.class);
-        Matcher loaded = Pattern.compile(
-                "loaded from (" + Pattern.quote(tmp.toString()) + "/kiravel-gamepad-[0-9]+/libkiravel_gamepad\\.so)\n"
-                + Pattern.quote(refused) + "mapped (\\S+) \\(deleted\\)\nstart null\n").matcher(output);
-        assertTrue(loaded.matches(), output);
-        // Unlinked as soon as it was mapped, so nothing is left for anyone once the JVM is gone.
-        assertEquals(loaded.group(1), loaded.group(2));
-        try (Stream<Path> left = Files.list(tmp)) {
-            assertEquals(List.of(), left.toList());
+        Path kept = tmp.resolve(Unpacking.folderName(false)).resolve(sha256(Files.readAllBytes(ChildJvm.glibcLibrary())))
+                .resolve(FILE_NAME);
+        String expected = "loaded from " + kept + "\n" + refused + "mapped " + kept + "\nstart null\n";
+        for (String start : List.of("first", "second")) {
+            String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                    Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
+                    LoaderProbe.class);
+            assertEquals(expected, output, start + " start");
+            assertEquals(List.of(kept), tree(tmp), start + " start");
+            assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(kept)));
+            // The second start loads the same file as it is: marked, to see that it was not written again.
+            Files.setLastModifiedTime(kept, FileTime.fromMillis(1_000_000_000_000L));
         }
+        assertEquals(FileTime.fromMillis(1_000_000_000_000L), Files.getLastModifiedTime(kept));
     }
 
     /** Makes the file or directory a case points the loader at; returns the case's properties. */
@@ -657,7 +682,7 @@ class NativeLoaderTest {
 
     @Test
     void entryMissingFromTheJarIsAnIoError() {
-        IOException missing = assertThrows(IOException.class, () -> Unpacking.read("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        IOException missing = assertThrows(IOException.class, () -> Unpacking.recorded("natives/linux-x86_64/none/libkiravel_gamepad.so"));
         assertEquals(Unpacking.NOT_IN_JAR, missing.getMessage());
     }
 
