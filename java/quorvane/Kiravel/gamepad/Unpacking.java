@@ -21,11 +21,8 @@ import java.net.URISyntaxException;
 import java.net.URL;
 import java.nio.file.attribute.FileTime;
 import java.security.CodeSource;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.time.Duration;
 import java.util.ArrayList;
-import java.util.HexFormat;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
@@ -161,9 +158,9 @@ final class Unpacking {
 
     /** An entry of the given bytes, recorded as they are. */
     static Entry of(String resource, byte[] bytes) {
-        MessageDigest digest = sha256Digest();
-        digest.update(bytes);
-        return new Entry(resource, HexFormat.of().formatHex(digest.digest()), bytes);
+        Sha256 digest = new Sha256();
+        digest.update(bytes, 0, bytes.length);
+        return new Entry(resource, digest.hex(), bytes);
     }
 
     /** The jar's entry with the SHA-256 the jar records for it; its bytes are not read here. */
@@ -218,14 +215,6 @@ final class Unpacking {
     private static String mismatch(String found, String recorded) {
         return "its SHA-256 is " + found + ", not the " + recorded + " the jar records for it:"
                 + " the jar is damaged or was altered; use an intact copy of it";
-    }
-
-    private static MessageDigest sha256Digest() {
-        try {
-            return MessageDigest.getInstance("SHA-256");
-        } catch (NoSuchAlgorithmException e) {
-            throw new IllegalStateException("every JVM has SHA-256", e);
-        }
     }
 
     /** The name of this user's folder of kept copies under a root that other users may share. */
@@ -350,7 +339,7 @@ final class Unpacking {
      * recorded ones. Failures name the folder.
      */
     private static void write(Entry entry, Path file) throws IOException {
-        MessageDigest digest = sha256Digest();
+        Sha256 digest = new Sha256();
         byte[] piece = new byte[PIECE];
         ByteBuffer buffer = ByteBuffer.wrap(piece);
         try (InputStream in = entry.open()) {
@@ -367,7 +356,7 @@ final class Unpacking {
                 throw unpackFailure(file.getParent(), e);
             }
         }
-        String found = HexFormat.of().formatHex(digest.digest());
+        String found = digest.hex();
         if (!found.equals(entry.sha256())) {
             throw new Refused(mismatch(found, entry.sha256()));
         }
