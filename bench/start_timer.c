@@ -7,8 +7,10 @@
  * The optional command before each run of the case (not timed) sets up what
  * the case needs, such as an empty cache for a first start. Each program is
  * started once before timing, untimed, so that both begin with the same warm
- * page cache. Output, tab-separated: case median ms, reference median ms,
- * median of (case / reference) over the pairs.
+ * page cache; the reference must exit 0, and every run of the case as its
+ * first did (a diagnosis reports its findings in its status). Output,
+ * tab-separated: case median ms, reference median ms, median of
+ * (case / reference) over the pairs.
  */
 #define _GNU_SOURCE
 #include <sched.h>
@@ -21,7 +23,8 @@
 
 static int core;
 
-static double run(char **argv, int quiet) {
+/* Runs a command on the pinned core; its wall time in ms, its exit status in *status_out. */
+static double run(char **argv, int *status_out) {
     struct timespec start, end;
     clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t pid = fork();
@@ -37,7 +40,7 @@ static double run(char **argv, int quiet) {
             perror("start_timer: sched_setaffinity");
             _exit(126);
         }
-        if (quiet && freopen("/dev/null", "w", stdout) == NULL) {
+        if (freopen("/dev/null", "w", stdout) == NULL) {
             _exit(126);
         }
         execvp(argv[0], argv);
@@ -50,11 +53,19 @@ static double run(char **argv, int quiet) {
         exit(2);
     }
     clock_gettime(CLOCK_MONOTONIC, &end);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        fprintf(stderr, "start_timer: %s failed (status %d)\n", argv[0], status);
+    if (!WIFEXITED(status)) {
+        fprintf(stderr, "start_timer: %s did not exit (status %d)\n", argv[0], status);
         exit(1);
     }
+    *status_out = WEXITSTATUS(status);
     return (double)(end.tv_sec - start.tv_sec) * 1e3 + (double)(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+static void check(char **argv, int status, int expected) {
+    if (status != expected) {
+        fprintf(stderr, "start_timer: %s exited with %d, not %d\n", argv[0], status, expected);
+        exit(1);
+    }
 }
 
 static int compare(const void *a, const void *b) {
@@ -103,17 +114,23 @@ int main(int argc, char **argv) {
         return 2;
     }
     double *references = times, *cases = times + runs, *ratios = times + 2 * runs;
-    run(reference, 1);
+    int first, status;
+    run(reference, &status);
+    check(reference, status, 0);
     if (before != NULL) {
-        run(before, 1);
+        run(before, &status);
+        check(before, status, 0);
     }
-    run(subject, 1);
+    run(subject, &first);
     for (int r = 0; r < runs; r++) {
-        references[r] = run(reference, 1);
+        references[r] = run(reference, &status);
+        check(reference, status, 0);
         if (before != NULL) {
-            run(before, 1);
+            run(before, &status);
+            check(before, status, 0);
         }
-        cases[r] = run(subject, 1);
+        cases[r] = run(subject, &status);
+        check(subject, status, first);
         ratios[r] = cases[r] / references[r];
     }
     printf("%.1f\t%.1f\t%.3f\n", median(cases, runs), median(references, runs), median(ratios, runs));

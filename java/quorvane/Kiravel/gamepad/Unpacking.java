@@ -227,7 +227,7 @@ final class Unpacking {
     static Copy privately(Entry entry, Path root) throws IOException {
         Path dir;
         try {
-            dir = Files.createTempDirectory(root, OwnFolders.NAME + "-" + ProcessHandle.current().pid() + "-",
+            dir = Files.createTempDirectory(root, OwnFolders.NAME + "-" + myPid() + "-",
                     OwnFolders.ownerOnly());
             OwnFolders.undoUmask(dir);
         } catch (IOException e) {
@@ -319,7 +319,7 @@ final class Unpacking {
      * cannot take that name (another JVM holds a copy there on Windows, or a directory has it).
      */
     private static Copy placed(Entry entry, Path file) throws IOException {
-        Path part = file.resolveSibling(PART + ProcessHandle.current().pid() + "-" + System.nanoTime() + ".part");
+        Path part = file.resolveSibling(PART + myPid() + "-" + System.nanoTime() + ".part");
         try {
             write(entry, part);
             Files.move(part, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
@@ -424,13 +424,37 @@ final class Unpacking {
         long before = System.currentTimeMillis() - IN_USE.toMillis();
         for (Path dir : list(root)) {
             long pid = pidOf(dir.getFileName().toString(), OwnFolders.NAME + "-");
-            if (pid <= 0 || ProcessHandle.of(pid).isPresent() || OwnFolders.problem(dir) != null
+            if (pid <= 0 || running(pid) || OwnFolders.problem(dir) != null
                     || !untouchedSince(dir, before)) {
                 continue;
             }
             delete(dir.resolve(fileName));
             delete(dir);
         }
+    }
+
+    /**
+     * This process's id: on Linux from the /proc/self link, as ProcessHandle's first use costs a
+     * cold JVM some 15 ms.
+     */
+    private static long myPid() {
+        if (OwnFolders.posix()) {
+            try {
+                return Long.parseLong(Files.readSymbolicLink(Path.of("/proc/self")).toString());
+            } catch (IOException | RuntimeException e) {
+                // No /proc: asked of the JDK instead.
+            }
+        }
+        return ProcessHandle.current().pid();
+    }
+
+    /** Whether a process of that id runs (here, or where /proc cannot tell, as the JDK sees it). */
+    private static boolean running(long pid) {
+        Path proc = Path.of("/proc");
+        if (OwnFolders.posix() && Files.isDirectory(proc.resolve("self"))) {
+            return Files.exists(proc.resolve(Long.toString(pid)));
+        }
+        return ProcessHandle.of(pid).isPresent();
     }
 
     /** The process id in a name of {@code prefix}, digits, '-' and more; 0 for any other name. */
