@@ -46,7 +46,7 @@ class LoaderStartTest {
     static Stream<Arguments> oddStarts() {
         return Stream.of(
                 Arguments.of("on a thread already interrupted", List.of(), Map.of(), "interrupted", "true"),
-                Arguments.of("with a heap of 8 MiB, less than four times the native", List.of("-Xmx8m"), Map.of(), "", "false"),
+                Arguments.of("with a heap of 4 MiB, less than twice the native", List.of("-Xmx4m"), Map.of(), "", "false"),
                 Arguments.of("with kiravel.gamepad.loadedBy set empty", List.of(),
                         Map.of(NativeLoader.OWNER_PROPERTY, ""), "", "false"));
     }
