@@ -119,7 +119,7 @@ final class NativeLoader {
         String explicit = System.getProperty(LIBRARY_PROPERTY, "");
         // An empty value is what a launch script gives for a variable that is not set.
         if (!explicit.isEmpty()) {
-            tryFile(Paths.get(explicit), null, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
+            tryFile(Paths.get(explicit), null, false, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
             return true;
         }
         String path = System.getProperty("java.library.path", "");
@@ -128,7 +128,7 @@ final class NativeLoader {
             Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
             if (Files.exists(file)) {
                 none = null;
-                if (tryFile(file, null, "java.library.path: " + file, target, tried)) {
+                if (tryFile(file, null, false, "java.library.path: " + file, target, tried)) {
                     return true;
                 }
             }
@@ -163,7 +163,7 @@ final class NativeLoader {
             return false;
         }
         try (copy) {
-            if (tryFile(copy.file(), copy.held(), "jar entry " + resource + " at " + copy.file(), target, tried)) {
+            if (tryFile(copy.file(), copy.held(), true, "jar entry " + resource + " at " + copy.file(), target, tried)) {
                 tried.remove(none);
             }
         } catch (IOException e) {
@@ -177,13 +177,19 @@ final class NativeLoader {
     }
 
     /**
-     * Checks and loads one file, through {@code held} where the caller holds it open; true when it
-     * loaded, otherwise the reason is added to tried.
+     * Checks and loads one file, through {@code held} where the caller holds it open ({@code
+     * recorded}: the jar's copy, whose bytes are the build's); true when it loaded, otherwise the
+     * reason is added to tried.
      */
-    private static boolean tryFile(Path file, FileChannel held, String place, Platform target, List<String> tried) {
-        String problem;
+    private static boolean tryFile(Path file, FileChannel held, boolean recorded, String place, Platform target,
+            List<String> tried) {
+        String problem = null;
+        // The jar's copy holds the very bytes the build recorded for this platform (checked when the
+        // copy was made, and guarded by its folders since): its headers can tell nothing new.
         try {
-            problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held, target);
+            if (!recorded) {
+                problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held, target);
+            }
         } catch (IOException e) {
             problem = "cannot be read: " + e.getMessage();
         }

@@ -120,15 +120,6 @@ final class Unpacking {
         }
     }
 
-    private static boolean inJar(String name) throws IOException {
-        if (OWN_JAR == null) {
-            return Unpacking.class.getResource("/" + name) != null;
-        }
-        try (JarFile jar = new JarFile(OWN_JAR, false)) {
-            return jar.getEntry(name) != null;
-        }
-    }
-
     /**
      * A resource of the jar these classes came from, read straight from that jar: the class
      * loader's way, through a URL, costs a cold JVM milliseconds of class loading. Elsewhere
@@ -166,13 +157,25 @@ final class Unpacking {
     /** The jar's entry with the SHA-256 the jar records for it; its bytes are not read here. */
     static Entry recorded(String resource) throws IOException {
         String hashes = "";
-        try (InputStream in = resource(HASHES)) {
-            if (in != null) {
-                hashes = new String(in.readNBytes(MAX_HASHES), StandardCharsets.UTF_8);
+        // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
+        boolean there;
+        if (OWN_JAR == null) {
+            there = Unpacking.class.getResource("/" + resource) != null;
+            try (InputStream in = Unpacking.class.getResourceAsStream("/" + HASHES)) {
+                hashes = in == null ? "" : new String(in.readNBytes(MAX_HASHES), StandardCharsets.UTF_8);
+            }
+        } else {
+            try (JarFile jar = new JarFile(OWN_JAR, false)) {
+                there = jar.getEntry(resource) != null;
+                ZipEntry record = jar.getEntry(HASHES);
+                if (record != null) {
+                    try (InputStream in = jar.getInputStream(record)) {
+                        hashes = new String(in.readNBytes(MAX_HASHES), StandardCharsets.UTF_8);
+                    }
+                }
             }
         }
-        // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
-        if (!inJar(resource)) {
+        if (!there) {
             throw new IOException(NOT_IN_JAR);
         }
         String recorded = recordedSha256(hashes, resource);
@@ -282,13 +285,16 @@ final class Unpacking {
 
     /** Makes {@code dir} unless it exists; true when this user alone owns it. */
     private static boolean ownFolder(Path root, Path dir) throws IOException {
-        try {
-            Files.createDirectory(dir, OwnFolders.ownerOnly());
-            OwnFolders.undoUmask(dir);
-        } catch (FileAlreadyExistsException e) {
-            // Made by an earlier start, by another JVM starting now, or by someone else.
-        } catch (IOException e) {
-            throw unpackFailure(root, e);
+        // Looked at first: a later start finds it there, and an exception costs a cold JVM dearly.
+        if (!Files.exists(dir, LinkOption.NOFOLLOW_LINKS)) {
+            try {
+                Files.createDirectory(dir, OwnFolders.ownerOnly());
+                OwnFolders.undoUmask(dir);
+            } catch (FileAlreadyExistsException e) {
+                // Made meanwhile by another JVM starting now, or by someone else.
+            } catch (IOException e) {
+                throw unpackFailure(root, e);
+            }
         }
         return OwnFolders.problem(dir) == null;
     }
