@@ -199,7 +199,9 @@ final class NativeLoader {
                 loadedFrom = file.toString();
                 return true;
             } catch (UnsatisfiedLinkError | SecurityException e) {
-                problem = explainLoadError(e.getMessage(), Platform.readMaps());
+                String message = e.getMessage();
+                problem = explainLoadError(message, Platform.readMaps(),
+                        message != null && message.contains("failed to map segment") && onNoexecMount(file));
             }
         }
         tried.add(place + ": " + problem);
@@ -207,26 +209,92 @@ final class NativeLoader {
     }
 
     /**
-     * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
-     * process's {@code /proc/self/maps}, which tells which glibc it runs on.
+     * The JVM's message, with what it means where that is plain from it and holds: {@code maps}
+     * is the process's {@code /proc/self/maps}, which tells which glibc it runs on, and {@code
+     * noexec} whether the file is on a file system mounted noexec. A damaged file draws the same
+     * words from the dynamic linker, so a guess is added only when the system shows it true.
      */
-    static String explainLoadError(String message, String maps) {
+    static String explainLoadError(String message, String maps, boolean noexec) {
         if (message == null) {
             return "the JVM refused it without a reason";
         }
-        if (message.contains("failed to map segment")) {
+        if (message.contains("failed to map segment") && noexec) {
             return message + " (its directory is on a file system mounted noexec: point -Djava.io.tmpdir,"
                     + " or -D" + LIBRARY_PROPERTY + " at a copy, somewhere else)";
         }
         if (message.contains("already loaded in another classloader")) {
             return message + " (" + ANOTHER_LOADER + " of this process loaded this file: one process runs one bridge)";
         }
-        if (message.contains("GLIBC_")) {
-            String version = Platform.glibcVersionOfMaps(maps);
-            return message + " (this system's glibc " + (version != null ? "is " + version : "lacks that version")
-                    + "; the jar's natives need glibc " + GLIBC_FLOOR + " or newer)";
+        String version = Platform.glibcVersionOfMaps(maps);
+        String wanted = requiredGlibc(message);
+        if (version != null && wanted != null && minor(version) < minor(wanted)) {
+            return message + " (this system's glibc is " + version + "; the jar's natives need glibc " + GLIBC_FLOOR
+                    + " or newer)";
         }
         return message;
+    }
+
+    /** The glibc version the dynamic linker says is missing ("version `GLIBC_2.14' not found"), or null. */
+    private static String requiredGlibc(String message) {
+        String mark = "version `GLIBC_";
+        int from = message.indexOf(mark);
+        int to = from < 0 ? -1 : message.indexOf('\'', from + mark.length());
+        if (to < 0 || !message.startsWith(" not found", to + 1)) {
+            return null;
+        }
+        String version = message.substring(from + mark.length(), to);
+        return minor(version) < 0 ? null : version;
+    }
+
+    /** The minor number of a glibc version "2.N" (or "2.N.M"); -1 for anything else. */
+    private static int minor(String version) {
+        if (!version.startsWith("2.")) {
+            return -1;
+        }
+        int end = version.indexOf('.', 2);
+        try {
+            return Integer.parseInt(version.substring(2, end < 0 ? version.length() : end));
+        } catch (NumberFormatException e) {
+            return -1;
+        }
+    }
+
+    /**
+     * Whether {@code file} lies on a mount whose options, in the text of
+     * {@code /proc/self/mountinfo}, include noexec: the mount point that is the longest prefix of
+     * its real directory decides.
+     */
+    static boolean onNoexecMount(String mountinfo, String directory) {
+        String best = null;
+        boolean noexec = false;
+        for (int start = 0, end; start < mountinfo.length(); start = end + 1) {
+            end = mountinfo.indexOf('\n', start);
+            if (end < 0) {
+                end = mountinfo.length();
+            }
+            // id, parent id, major:minor, root, mount point, mount options, ...
+            String[] fields = mountinfo.substring(start, end).split(" ");
+            if (fields.length < 6) {
+                continue;
+            }
+            String point = fields[4].replace("\\040", " ");
+            boolean under = directory.equals(point) || point.equals("/")
+                    || directory.startsWith(point) && directory.charAt(point.length()) == '/';
+            if (under && (best == null || point.length() >= best.length())) {
+                best = point;
+                noexec = (',' + fields[5] + ',').contains(",noexec,");
+            }
+        }
+        return noexec;
+    }
+
+    private static boolean onNoexecMount(Path file) {
+        try {
+            Path directory = file.toAbsolutePath().getParent().toRealPath();
+            return onNoexecMount(Platform.readFile("/proc/self/mountinfo"), directory.toString());
+        } catch (IOException | RuntimeException e) {
+            return false;
+        }
     }
 
     private static String describe(ClassLoader loader) {

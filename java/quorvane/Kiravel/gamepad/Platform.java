@@ -76,7 +76,12 @@ record Platform(String osName, String osArch, String libc) {
      * costs it milliseconds of class loading.
      */
     static String readMaps() {
-        try (FileInputStream in = new FileInputStream("/proc/self/maps")) {
+        return readFile("/proc/self/maps");
+    }
+
+    /** A small text file of /proc, or "" where there is none. */
+    static String readFile(String name) {
+        try (FileInputStream in = new FileInputStream(name)) {
             return new String(in.readAllBytes(), StandardCharsets.ISO_8859_1);
         } catch (IOException | SecurityException e) {
             return "";

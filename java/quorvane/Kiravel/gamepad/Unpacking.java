@@ -371,7 +371,8 @@ final class Unpacking {
     /** A failure to make a folder or file in {@code dir}, said with the folder it was in. */
     private static IOException unpackFailure(Path dir, IOException e) {
         String why = e instanceof AccessDeniedException denied
-                ? (denied.getFile() == null ? "" : denied.getFile() + ": ") + "this user may not write there"
+                ? (denied.getFile() == null ? "" : denied.getFile() + ": ") + "this user may not write there;"
+                        + " point -Djava.io.tmpdir at a directory you can write to"
                 : e.getMessage();
         return new IOException("cannot unpack it into " + dir + ": " + why, e);
     }

@@ -9,7 +9,6 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
@@ -115,39 +114,81 @@ class LoaderStartTest {
         assertEquals(null, OwnFolders.problem(mine));
     }
 
-    /**
-     * Run as user nobody, a folder of root's is not nobody's own (root is trusted only as the
-     * owner of the folders above), and one of nobody's is. What nobody runs is copied where it
-     * can read it.
-     */
-    @Test
-    void aFolderOfRootsIsNotAnotherUsersOwn() throws Exception {
+    /** Skips a case that cannot switch to user nobody. */
+    private static void assumeSetpriv() {
         assumeTrue("root".equals(System.getProperty("user.name")), "setpriv to another user needs root");
         assumeTrue(Files.isExecutable(Path.of("/usr/bin/setpriv")), "no /usr/bin/setpriv");
+    }
+
+    /**
+     * A class path for user nobody: the jar and the probe's class, copied into the scratch folder
+     * and made readable to all, whatever the folders of the checkout allow.
+     */
+    private String nobodysClassPath(Class<?> probe) throws IOException {
         chmod(scratch, "rwx--x--x");
-        Path classes = scratch.resolve("classes");
-        try (Stream<Path> all = Files.walk(ChildJvm.plainClasses())) {
-            for (Path from : (Iterable<Path>) all::iterator) {
-                Files.copy(from, classes.resolve(ChildJvm.plainClasses().relativize(from).toString()));
-            }
-        }
-        Path probe = Path.of(FolderProbe.class.getName().replace('.', '/') + ".class");
-        Files.copy(ChildJvm.testClasses().resolve(probe), classes.resolve(probe), StandardCopyOption.REPLACE_EXISTING);
-        try (Stream<Path> all = Files.walk(classes)) {
+        Path dir = Files.createDirectory(scratch.resolve("nobodys-class-path"));
+        Path jar = Files.copy(ChildJvm.jar(), dir.resolve("kiravel-gamepad.jar"));
+        Path relative = Path.of(probe.getName().replace('.', '/') + ".class");
+        Path classes = dir.resolve("classes");
+        Files.createDirectories(classes.resolve(relative).getParent());
+        Files.copy(ChildJvm.testClasses().resolve(relative), classes.resolve(relative));
+        try (Stream<Path> all = Files.walk(dir)) {
             for (Path path : (Iterable<Path>) all::iterator) {
                 chmod(path, Files.isDirectory(path) ? "rwxr-xr-x" : "rw-r--r--");
             }
         }
+        return classes + ":" + jar;
+    }
+
+    private static ChildJvm.Finished asNobody(String shell, List<String> javaArgs) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>(List.of("/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                "--clear-groups", "sh", "-c", shell + "; exec \"$0\" \"$@\"",
+                Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-XX:-UsePerfData"));
+        command.addAll(javaArgs);
+        return ChildJvm.runCommand(command, Map.of(), 2);
+    }
+
+    private Path nobodysFolder(String name) throws IOException, InterruptedException {
+        Path folder = Files.createDirectory(scratch.resolve(name));
+        ChildJvm.Finished chown = ChildJvm.runCommand(List.of("chown", "nobody", folder.toString()), Map.of(), 1);
+        assertEquals(0, chown.exitValue(), chown.output());
+        return folder;
+    }
+
+    /**
+     * Run as user nobody, a folder of root's is not nobody's own (root is trusted only as the
+     * owner of the folders above), and one of nobody's is.
+     */
+    @Test
+    void aFolderOfRootsIsNotAnotherUsersOwn() throws Exception {
+        assumeSetpriv();
+        String classPath = nobodysClassPath(FolderProbe.class);
         Path roots = Files.createDirectory(scratch.resolve("roots"));
         chmod(roots, "rwxr-xr-x");
-        Path nobodys = Files.createDirectory(scratch.resolve("nobodys"));
-        ChildJvm.Finished chown = ChildJvm.runCommand(List.of("chown", "nobody", nobodys.toString()), Map.of(), 1);
-        assertEquals(0, chown.exitValue(), chown.output());
-        ChildJvm.Finished child = ChildJvm.runCommand(List.of("/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                "--clear-groups", Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-XX:-UsePerfData",
-                "-cp", classes.toString(), FolderProbe.class.getName(), roots.toString(), nobodys.toString()), Map.of(), 2);
+        Path nobodys = nobodysFolder("nobodys");
+        ChildJvm.Finished child = asNobody("true", List.of("-cp", classPath, FolderProbe.class.getName(),
+                roots.toString(), nobodys.toString()));
         int nobody = (Integer) Files.getAttribute(nobodys, "unix:uid");
         assertEquals(roots + " belongs to user id 0, not to this user (" + nobody + ")\nnone\n", child.output());
+        assertEquals(0, child.exitValue(), child.output());
+    }
+
+    /**
+     * Under a umask of 0277 a folder made 0700 comes out 0500, which its owner cannot write to:
+     * the loader gives its folders their mode and loads as under any other umask. (Run as
+     * nobody, as root may write to any folder.)
+     */
+    @Test
+    void aNarrowUmaskStillLoads() throws Exception {
+        assumeSetpriv();
+        String classPath = nobodysClassPath(OddStartProbe.class);
+        Path tmp = nobodysFolder("tmp");
+        Path empty = Files.createDirectory(scratch.resolve("empty"));
+        ChildJvm.Finished child = asNobody("umask 277", List.of("--enable-native-access=ALL-UNNAMED",
+                "-Djava.io.tmpdir=" + tmp, "-Djava.library.path=" + empty, "-cp", classPath, OddStartProbe.class.getName()));
+        String kept = Pattern.quote(tmp.resolve(OwnFolders.NAME + "-user-" + Files.getAttribute(tmp, "unix:uid")).toString())
+                + "/\\p{XDigit}{64}/" + Pattern.quote(FILE_NAME);
+        assertTrue(Pattern.matches("loaded from " + kept + "\ninterrupted false\nvendor 1234\n", child.output()), child.output());
         assertEquals(0, child.exitValue(), child.output());
     }
 

@@ -161,36 +161,56 @@ class NativeLoaderTest {
     private static final String OLD_GLIBC_ERROR = "/tmp/kiravel-gamepad-1/libkiravel_gamepad.so:"
             + " /lib64/libc.so.6: version `GLIBC_2.17' not found (required by /tmp/kiravel-gamepad-1/libkiravel_gamepad.so)";
 
+    private static final String GLIBC_2_12_MAPS = "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
+            + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n";
+    private static final String MODERN_GLIBC_MAPS =
+            "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6\n";
+    private static final String UNMAPPED = "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object";
+
     static Stream<Arguments> loadErrors() {
         return Stream.of(
-                Arguments.of("glibc 2.12, as CentOS 6 maps it", OLD_GLIBC_ERROR,
-                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
-                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n",
+                Arguments.of("glibc 2.12, as CentOS 6 maps it", OLD_GLIBC_ERROR, GLIBC_2_12_MAPS, false,
                         OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
-                Arguments.of("glibc 2.12 with the stack mapped last", OLD_GLIBC_ERROR,
-                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
-                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n"
+                Arguments.of("glibc 2.12 with the stack mapped last", OLD_GLIBC_ERROR, GLIBC_2_12_MAPS
                         + "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]\n"
-                        + "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n",
+                        + "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n", false,
                         OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
-                Arguments.of("a glibc whose file name has no version",
+                // Damaged files draw these words too: no guess where the system does not show it true.
+                Arguments.of("a glibc whose file name has no version, which says nothing of what it lacks",
                         "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)",
-                        "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6\n",
-                        "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)"
-                        + " (this system's glibc lacks that version; the jar's natives need glibc 2.17 or newer)"),
-                Arguments.of("a noexec directory", "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object", "",
-                        "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object (its directory is on a file"
+                        MODERN_GLIBC_MAPS, false,
+                        "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)"),
+                Arguments.of("a version glibc 2.12 has", OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.2.5"), GLIBC_2_12_MAPS,
+                        false, OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.2.5")),
+                Arguments.of("a damaged version name", OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.\u0001"), GLIBC_2_12_MAPS,
+                        false, OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.\u0001")),
+                Arguments.of("a noexec directory", UNMAPPED, "", true, UNMAPPED + " (its directory is on a file"
                         + " system mounted noexec: point -Djava.io.tmpdir, or -Dkiravel.gamepad.library at a copy, somewhere else)"),
-                Arguments.of("any other message", "/x/libkiravel_gamepad.so: cannot open shared object file", "",
+                Arguments.of("a failed mapping where execution is allowed (a damaged file)", UNMAPPED, "", false, UNMAPPED),
+                Arguments.of("any other message", "/x/libkiravel_gamepad.so: cannot open shared object file", "", false,
                         "/x/libkiravel_gamepad.so: cannot open shared object file"),
-                Arguments.of("no message", null, "", "the JVM refused it without a reason"));
+                Arguments.of("no message", null, "", false, "the JVM refused it without a reason"));
     }
 
-    /** What the JVM's message means, told from its text and the process's maps as they read there. */
+    /** What the JVM's message means, told from its text, the process's maps and its file's mount as they read there. */
     @ParameterizedTest(name = "{0}")
     @MethodSource("loadErrors")
-    void loadErrorsAreExplained(String label, String message, String maps, String explained) {
-        assertEquals(explained, NativeLoader.explainLoadError(message, maps));
+    void loadErrorsAreExplained(String label, String message, String maps, boolean noexec, String explained) {
+        assertEquals(explained, NativeLoader.explainLoadError(message, maps, noexec));
+    }
+
+    private static final String MOUNTINFO = String.join("\n",
+            "22 1 0:21 / / rw,relatime shared:1 - overlay overlay rw",
+            "30 22 0:25 / /tmp rw,nosuid,nodev,noexec shared:2 - tmpfs tmpfs rw",
+            "31 30 0:26 / /tmp/exec rw,nosuid shared:3 - tmpfs tmpfs rw",
+            "32 22 0:27 / /media/my\\040disk rw,noexec shared:4 - vfat /dev/sdb1 rw", "");
+
+    /** The mount a directory is on is the one of the longest mount point above it; its own options decide. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({"/tmp/kiravel-gamepad-user-0/abc, true", "/tmp, true", "/tmp/exec/x, false", "/tmpfoo/x, false",
+            "/home/user, false", "'/media/my disk/x', true", "/media/my, false"})
+    void noexecIsToldFromTheMountOfTheDirectory(String directory, boolean noexec) {
+        assertEquals(noexec, NativeLoader.onNoexecMount(MOUNTINFO, directory));
     }
 
     @Test
