@@ -93,6 +93,23 @@ class LoaderStartTest {
         assertFalse(Files.exists(Path.of("?")), "made a folder in the working directory");
     }
 
+    /**
+     * A cache folder reached through a link is checked and used by its real path: one who could
+     * swap the link between the check and the use finds nothing left to swap.
+     */
+    @Test
+    void aCacheFolderThroughALinkIsUsedByItsRealPath() throws IOException {
+        Path open = Files.createDirectory(scratch.resolve("open"));
+        chmod(open, "rwxrwxrwx");
+        Path real = Files.createDirectory(scratch.resolve("real-cache"));
+        Path link = Files.createSymbolicLink(scratch.resolve("cache-link"), real);
+        Path root = OwnFolders.root(open.toString(), link);
+        assertEquals(real.toRealPath().resolve(OwnFolders.NAME), root);
+        try (Unpacking.Copy copy = Unpacking.shared(DLL, root, OwnFolders.NAME)) {
+            assertTrue(copy.file().startsWith(real.toRealPath()), copy.file().toString());
+        }
+    }
+
     /** Each shape that is not a folder of this user's alone, with its own reason. */
     @Test
     void eachFolderThatIsNotOursAloneHasItsReason() throws IOException {
