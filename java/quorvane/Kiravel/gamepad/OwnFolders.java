@@ -294,7 +294,7 @@ final class OwnFolders {
      */
     private static Path ownCacheFolder(Path cacheHome) {
         try {
-            Files.createDirectories(cacheHome, ownerOnly());
+            makeUnlessThere(cacheHome);
             Path real = cacheHome.toRealPath();
             if (chainProblem(real) != null) {
                 return null;
@@ -312,10 +312,17 @@ final class OwnFolders {
         }
     }
 
+    /** Some JDKs' createDirectories refuses a link to a folder as already there: a folder there, linked or not, is left as it is. */
+    private static void makeUnlessThere(Path dir) throws IOException {
+        if (!Files.isDirectory(dir)) {
+            Files.createDirectories(dir, ownerOnly());
+        }
+    }
+
     /** Why the cache folder cannot hold the copy, once {@link #ownCacheFolder} found that it cannot. */
     private static String cacheProblem(Path cacheHome) {
         try {
-            Files.createDirectories(cacheHome, ownerOnly());
+            makeUnlessThere(cacheHome);
             Path real = cacheHome.toRealPath();
             String chain = chainProblem(real);
             return chain != null ? chain : real.resolve(NAME) + " cannot be made";

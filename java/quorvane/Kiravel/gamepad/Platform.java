@@ -94,33 +94,24 @@ record Platform(String osName, String osArch, String libc) {
      * {@link #libcOfFileName} names them). Null when neither shows.
      */
     static String libcOfMaps(String maps) {
-        if (mapsFile(maps, "ld-musl-", false) || mapsFile(maps, "libc.musl-", false) || mapsFile(maps, "libc.so", true)) {
-            return MUSL;
-        }
-        if (mapsFile(maps, "ld-linux-", false) || mapsFile(maps, "libc.so.6", false) || glibcVersionOfMaps(maps) != null) {
-            return GLIBC;
-        }
-        return null;
-    }
-
-    /**
-     * Whether a line of {@code maps} ends in a file whose name starts with {@code prefix} (or,
-     * {@code whole}, is it). Found by indexOf rather than line by line, which a cold JVM
-     * interprets at length.
-     */
-    private static boolean mapsFile(String maps, String prefix, boolean whole) {
-        String wanted = "/" + prefix;
-        for (int at = maps.indexOf(wanted); at >= 0; at = maps.indexOf(wanted, at + 1)) {
-            int end = maps.indexOf('\n', at);
-            if (end < 0) {
-                end = maps.length();
+        boolean glibc = false;
+        // One pass, each line's file name looked at from its end: a cold JVM interprets this
+        // string work, so the fewer characters visited the better.
+        for (int end = maps.length(); end > 0; ) {
+            int start = maps.lastIndexOf('\n', end - 1) + 1;
+            int lineEnd = end;
+            end = start - 1;
+            int slash = maps.lastIndexOf('/', lineEnd - 1);
+            if (slash < start) {
+                continue;
             }
-            int nameEnd = at + wanted.length();
-            if (maps.lastIndexOf('/', end - 1) == at && (!whole || nameEnd == end)) {
-                return true;
+            String libc = libcOfFileName(maps.substring(slash + 1, lineEnd));
+            if (MUSL.equals(libc)) {
+                return MUSL;
             }
+            glibc |= GLIBC.equals(libc);
         }
-        return false;
+        return glibc ? GLIBC : null;
     }
 
     /**
