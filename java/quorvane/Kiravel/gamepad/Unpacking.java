@@ -1,8 +1,6 @@
 package quorvane.Kiravel.gamepad;
 
 import java.io.ByteArrayInputStream;
-import java.io.File;
-import java.io.FilterInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
@@ -17,17 +15,12 @@ import java.nio.file.OpenOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
-import java.net.URISyntaxException;
-import java.net.URL;
 import java.nio.file.attribute.FileTime;
-import java.security.CodeSource;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import java.util.Set;
-import java.util.jar.JarFile;
-import java.util.zip.ZipEntry;
 
 /**
  * Puts the jar's native where the JVM can load it, so that no one but this user can change the
@@ -95,56 +88,12 @@ final class Unpacking {
             if (given != null) {
                 return new ByteArrayInputStream(given);
             }
-            InputStream in = Unpacking.resource(resource);
+            InputStream in = OwnJar.open(resource);
             if (in == null) {
                 throw new IOException(NOT_IN_JAR);
             }
             return in;
         }
-    }
-
-    /** The jar file these classes were loaded from, or null when they come from elsewhere (a directory, a runtime image). */
-    private static final File OWN_JAR = ownJar();
-
-    private static File ownJar() {
-        try {
-            CodeSource source = Unpacking.class.getProtectionDomain().getCodeSource();
-            URL location = source == null ? null : source.getLocation();
-            if (location == null || !"file".equals(location.getProtocol()) || !location.getPath().endsWith(".jar")) {
-                return null;
-            }
-            File jar = new File(location.toURI());
-            return jar.isFile() ? jar : null;
-        } catch (URISyntaxException | RuntimeException e) {
-            return null;
-        }
-    }
-
-    /**
-     * A resource of the jar these classes came from, read straight from that jar: the class
-     * loader's way, through a URL, costs a cold JVM milliseconds of class loading. Elsewhere
-     * the class loader's resource. Null when there is none.
-     */
-    private static InputStream resource(String name) throws IOException {
-        if (OWN_JAR == null) {
-            return Unpacking.class.getResourceAsStream("/" + name);
-        }
-        JarFile jar = new JarFile(OWN_JAR, false);
-        ZipEntry entry = jar.getEntry(name);
-        if (entry == null) {
-            jar.close();
-            return null;
-        }
-        return new FilterInputStream(jar.getInputStream(entry)) {
-            @Override
-            public void close() throws IOException {
-                try {
-                    super.close();
-                } finally {
-                    jar.close();
-                }
-            }
-        };
     }
 
     /** An entry of the given bytes, recorded as they are. */
@@ -158,21 +107,10 @@ final class Unpacking {
     static Entry recorded(String resource) throws IOException {
         String hashes = "";
         // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
-        boolean there;
-        if (OWN_JAR == null) {
-            there = Unpacking.class.getResource("/" + resource) != null;
-            try (InputStream in = Unpacking.class.getResourceAsStream("/" + HASHES)) {
-                hashes = in == null ? "" : new String(in.readNBytes(MAX_HASHES), StandardCharsets.UTF_8);
-            }
-        } else {
-            try (JarFile jar = new JarFile(OWN_JAR, false)) {
-                there = jar.getEntry(resource) != null;
-                ZipEntry record = jar.getEntry(HASHES);
-                if (record != null) {
-                    try (InputStream in = jar.getInputStream(record)) {
-                        hashes = new String(in.readNBytes(MAX_HASHES), StandardCharsets.UTF_8);
-                    }
-                }
+        boolean there = OwnJar.holds(resource);
+        try (InputStream in = OwnJar.open(HASHES)) {
+            if (in != null) {
+                hashes = new String(in.readNBytes(MAX_HASHES), StandardCharsets.UTF_8);
             }
         }
         if (!there) {
