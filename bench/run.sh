@@ -29,6 +29,9 @@ java_run=("$JAVA" -cp "$BENCH_CLASSES"
 echo "bench: running (about a minute)..." >&2
 "${java_run[@]}" run >>"$rows"
 "$DRAIN_BENCH" >>"$rows"
+echo "bench: start times against a hello-world JVM (about two minutes)..." >&2
+JAVA="$JAVA" JAR="$JAR" BENCH_CLASSES="$BENCH_CLASSES" BENCH_CLASS_DIR="$BENCH_CLASS_DIR" START_TIMER="$START_TIMER" \
+    BRIDGE_glibc="$BRIDGE_glibc" bash "$root/bench/start.sh" >>"$rows"
 
 # Resident memory: fresh JVMs, bridge and bare SDL alternating.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -92,6 +95,10 @@ cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
     echo "synchronized on its class as the bridge's natives are, and in one that is not. The"
     echo "bridge against the synchronized floor is its own cost; the floor's ratio is what the"
     echo "JNI call, GetArrayLength and the class monitor add to an idle SDL_PollEvent."
+    echo
+    echo "The start rows time whole processes: the JVM starting with the library as a game or the"
+    echo "monitor does, against a JVM that prints hello world (in the SDL column), the two by turns on"
+    echo "one pinned core (bench/start.sh); the ratio is the median of the paired runs' ratios."
     echo
     echo "| Measure | Bridge | SDL | Ratio | Goal |"
     echo "| --- | ---: | ---: | ---: | --- |"

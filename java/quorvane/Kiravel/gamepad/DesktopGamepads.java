@@ -61,15 +61,14 @@ public final class DesktopGamepads {
      * Linux, {@code kiravel_gamepad.dll} on Windows) in each directory of
      * {@code java.library.path}, in order; then the jar's own native for this operating system,
      * architecture and, on Linux, C library (glibc or musl, told from the loader the running JVM
-     * has mapped). The jar's copy must have the SHA-256 the build recorded for it. On Linux it
-     * is unpacked into a new private temporary directory and deleted once loaded (in the
-     * user's cache folder instead where others could rename things in {@code java.io.tmpdir});
-     * on Windows, which cannot delete a loaded DLL, into
-     * {@code kiravel-gamepad\<SHA-256 of the DLL>\} under {@code java.io.tmpdir}, which later
-     * starts reuse when this user alone owns it, and where old copies of other versions are
-     * removed.
+     * has mapped). The jar's copy is made from bytes with the SHA-256 the build recorded for
+     * them, once, and kept in a folder named by that SHA-256 under {@code java.io.tmpdir} (on
+     * Linux in the user's cache folder instead where others could rename things in
+     * {@code java.io.tmpdir}), which later starts load as it is while this user alone owns it;
+     * where that folder is not this user's alone, in a new private directory, deleted once
+     * loaded. Old copies of other versions are removed.
      *
-     * <p>Each file is checked before it is loaded: on Linux a 64-bit ELF shared object for this
+     * <p>Each file of the user's is checked before it is loaded: on Linux a 64-bit ELF shared object for this
      * machine (x86-64 or aarch64) built for the C library this JVM runs on, on Windows a DLL
      * for AMD64; either way exporting the eight entry points. A file that fails the check is
      * passed over and the next place tried; what was passed over, and why, is returned. Only

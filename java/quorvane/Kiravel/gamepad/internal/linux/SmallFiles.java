@@ -5,13 +5,13 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 
-/** Reading the small text files of sysfs, /proc and /etc for the diagnosis. */
-final class SmallFiles {
+/** Reading the small text files of sysfs, /proc and /etc, for the diagnosis and for the loader's user id. */
+public final class SmallFiles {
     private SmallFiles() {
     }
 
     /** The whole of a small text file, or null when it cannot be read. */
-    static String read(Path file) {
+    public static String read(Path file) {
         try {
             return new String(Files.readAllBytes(file), StandardCharsets.UTF_8);
         } catch (IOException | SecurityException e) {
@@ -20,7 +20,7 @@ final class SmallFiles {
     }
 
     /** The value of {@code key=} on a line of {@code text}, or null. */
-    static String field(String text, String key) {
+    public static String field(String text, String key) {
         if (text == null) {
             return null;
         }
@@ -32,7 +32,7 @@ final class SmallFiles {
         return null;
     }
 
-    static int parseId(String text) {
+    public static int parseId(String text) {
         try {
             return Integer.parseInt(text.trim());
         } catch (NumberFormatException e) {

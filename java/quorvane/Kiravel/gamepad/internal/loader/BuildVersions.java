@@ -17,11 +17,11 @@ public final class BuildVersions {
 
     static {
         Properties versions = new Properties();
-        try (InputStream in = BuildVersions.class.getResourceAsStream("/quorvane/Kiravel/gamepad/versions.properties")) {
+        try (InputStream in = OwnJar.open("quorvane/Kiravel/gamepad/versions.properties")) {
             if (in != null) {
                 versions.load(in);
             }
-        } catch (IOException | IllegalArgumentException e) {
+        } catch (IOException | RuntimeException e) {
             versions.clear();
         }
         LIBRARY = versions.getProperty("library", UNKNOWN);

@@ -1,13 +1,13 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
 import java.io.IOException;
+import java.io.RandomAccessFile;
 import java.io.UncheckedIOException;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardOpenOption;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Set;
@@ -29,9 +29,8 @@ import java.util.Set;
  */
 final class LibraryFile {
     /** The entry points the JVM binds the host class's natives to. */
-    static final List<String> ENTRY_POINTS = List.of("start", "stop", "poll", "name",
-            "pretendPlug", "pretendButton", "pretendAxis", "pretendUnplug").stream()
-            .map(method -> "Java_quorvane_Kiravel_gamepad_DesktopGamepads_" + method).toList();
+    static final List<String> ENTRY_POINTS = entryPoints("start", "stop", "poll", "name",
+            "pretendPlug", "pretendButton", "pretendAxis", "pretendUnplug");
 
     /** Far above the library's few MiB: a larger file is not worth reading to find out. */
     static final long MAX_SIZE = 64L << 20;
@@ -69,15 +68,27 @@ final class LibraryFile {
         }
     }
 
+    /** The JNI names of the host class's natives; a plain loop, as this runs before the native is bound. */
+    private static List<String> entryPoints(String... methods) {
+        String[] names = new String[methods.length];
+        for (int i = 0; i < methods.length; i++) {
+            names[i] = "Java_quorvane_Kiravel_gamepad_DesktopGamepads_" + methods[i];
+        }
+        return List.of(names);
+    }
+
+    /** The file, read by position: through a channel held open, or else through a RandomAccessFile. */
     private final FileChannel channel;
+    private final RandomAccessFile plain;
     private final long size;
     /** The bytes from {@code windowStart} on, as far as the last read filled them. */
     private final ByteBuffer window = ByteBuffer.allocate(WINDOW);
     private long windowStart = -1;
     private final ByteBuffer name = ByteBuffer.allocate(MAX_NAME);
 
-    private LibraryFile(FileChannel channel, long size) {
+    private LibraryFile(FileChannel channel, RandomAccessFile plain, long size) {
         this.channel = channel;
+        this.plain = plain;
         this.size = size;
         window.limit(0);
     }
@@ -96,8 +107,9 @@ final class LibraryFile {
         if (!Files.isRegularFile(file)) {
             return "not a regular file";
         }
-        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
-            return problem(channel, running);
+        // A RandomAccessFile rather than a channel: the JVM has its classes loaded already, for the class path's jars.
+        try (RandomAccessFile plain = new RandomAccessFile(file.toFile(), "r")) {
+            return problem(null, plain, plain.length(), running);
         } catch (IOException e) {
             return "cannot be read: " + e.getMessage();
         }
@@ -105,12 +117,16 @@ final class LibraryFile {
 
     /** {@link #problem(Path, Platform)} for a file already open (read by position, whatever its own). */
     static String problem(FileChannel channel, Platform running) throws IOException {
-        long size = channel.size();
+        return problem(channel, null, channel.size(), running);
+    }
+
+    private static String problem(FileChannel channel, RandomAccessFile plain, long size, Platform running)
+            throws IOException {
         if (size > MAX_SIZE) {
             return "a file of " + size + " bytes, far too large to be the library";
         }
         try {
-            return new LibraryFile(channel, size).problem(running);
+            return new LibraryFile(channel, plain, size).problem(running);
         } catch (UncheckedIOException e) {
             throw e.getCause();
         }
@@ -142,8 +158,15 @@ final class LibraryFile {
     private void read(ByteBuffer buffer, long at) {
         buffer.clear();
         try {
-            while (buffer.hasRemaining() && channel.read(buffer, at + buffer.position()) > 0) {
-                // Until full or at the end.
+            if (channel != null) {
+                while (buffer.hasRemaining() && channel.read(buffer, at + buffer.position()) > 0) {
+                    // Until full or at the end.
+                }
+            } else {
+                plain.seek(at);
+                for (int n; buffer.hasRemaining() && (n = plain.read(buffer.array(), buffer.position(), buffer.remaining())) > 0; ) {
+                    buffer.position(buffer.position() + n);
+                }
             }
         } catch (IOException e) {
             throw new UncheckedIOException(e);
@@ -183,6 +206,21 @@ final class LibraryFile {
             end++;
         }
         return new String(name.array(), 0, end, StandardCharsets.ISO_8859_1);
+    }
+
+    /**
+     * Whether the string at {@code at} starts with "Java_", as every entry point does: most of a
+     * library's symbols are passed over without making a String of their names.
+     */
+    private boolean startsWithJava(long at) throws Outside {
+        String prefix = "Java_";
+        for (int i = 0; i < prefix.length(); i++) {
+            // A byte that differs (the terminating zero included) ends the comparison before the next is read.
+            if (at + i >= size || number(at + i, 1) != prefix.charAt(i)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /**
@@ -248,7 +286,8 @@ final class LibraryFile {
             for (long i = 0, at = number(symbols + 24, 8); i < count && defined.size() < ENTRY_POINTS.size(); i++, at += 24) {
                 // A symbol of global or weak binding with a section is one the library defines.
                 long binding = number(at + 4, 1) >> 4;
-                if ((binding == STB_GLOBAL || binding == STB_WEAK) && number(at + 6, 2) != 0) {
+                if ((binding == STB_GLOBAL || binding == STB_WEAK) && number(at + 6, 2) != 0
+                        && startsWithJava(strings + number(at, 4))) {
                     String symbol = string(strings + number(at, 4));
                     if (ENTRY_POINTS.contains(symbol)) {
                         defined.add(symbol);

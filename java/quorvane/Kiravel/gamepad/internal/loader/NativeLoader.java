@@ -3,14 +3,11 @@ package quorvane.Kiravel.gamepad.internal.loader;
 import java.io.File;
 import java.io.IOException;
 import java.nio.channels.FileChannel;
-import java.nio.file.AccessDeniedException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
  * Finds and loads the bridge once per JVM, in the order {@link quorvane.Kiravel.gamepad.DesktopGamepads#load()} gives,
@@ -51,13 +48,24 @@ public final class NativeLoader {
             load();
         } catch (UnsatisfiedLinkError e) {
             // Kept in failure; load() reports it to whoever asks.
+        } catch (VirtualMachineError e) {
+            // Out of memory, say: nothing is kept, and the next load() tries again. The class
+            // stays usable meanwhile, its constants and pure helpers included.
         }
     }
 
     /** Loads the library at most once; returns the candidates refused on the way to it. */
     public static synchronized List<String> load() {
         if (loadedFrom == null && failure == null) {
-            attempt();
+            // File channels refuse to work on an interrupted thread: the flag waits until the attempt is over.
+            boolean interrupted = Thread.interrupted();
+            try {
+                attempt();
+            } finally {
+                if (interrupted) {
+                    Thread.currentThread().interrupt();
+                }
+            }
         }
         if (failure != null) {
             throw new UnsatisfiedLinkError(failure);
@@ -67,6 +75,8 @@ public final class NativeLoader {
 
     private static void attempt() {
         String claim = "class loader " + describe(NativeLoader.class.getClassLoader());
+        // No loader claims with an empty name: an empty value is what a launch script gives for an unset variable.
+        System.getProperties().remove(OWNER_PROPERTY, "");
         Object owner = System.getProperties().putIfAbsent(OWNER_PROPERTY, claim);
         if (owner != null && !owner.equals(claim)) {
             failure = "The kiravel_gamepad native library is already loaded in this process by " + owner
@@ -110,7 +120,7 @@ public final class NativeLoader {
         String explicit = System.getProperty(LIBRARY_PROPERTY, "");
         // An empty value is what a launch script gives for a variable that is not set.
         if (!explicit.isEmpty()) {
-            tryFile(Paths.get(explicit), null, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
+            tryFile(Paths.get(explicit), null, false, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
             return true;
         }
         String path = System.getProperty("java.library.path", "");
@@ -119,7 +129,7 @@ public final class NativeLoader {
             Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
             if (Files.exists(file)) {
                 none = null;
-                if (tryFile(file, null, "java.library.path: " + file, target, tried)) {
+                if (tryFile(file, null, false, "java.library.path: " + file, target, tried)) {
                     return true;
                 }
             }
@@ -135,27 +145,26 @@ public final class NativeLoader {
         String resource = Platform.resource(from);
         Unpacking.Entry entry;
         try {
-            entry = Unpacking.read(resource);
+            entry = Unpacking.recorded(resource);
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage()
-                    + (e.getMessage().equals(Unpacking.NOT_IN_JAR) ? "; the jar holds " + Platform.heldNatives() : ""));
+                    + (Unpacking.NOT_IN_JAR.equals(e.getMessage()) ? "; the jar holds " + Platform.heldNatives() : ""));
             return true;
         }
         String tmpdir = System.getProperty("java.io.tmpdir", "");
         Unpacking.Copy copy;
         try {
-            Path root = OwnFolders.root(tmpdir, OwnFolders.cacheHome());
-            copy = target.windows() ? Unpacking.shared(entry, root) : Unpacking.privately(entry, root);
-        } catch (AccessDeniedException e) {
-            tried.add("jar entry " + resource + ": java.io.tmpdir (" + tmpdir + ") is not writable for this user;"
-                    + " point -Djava.io.tmpdir at a directory that is");
-            return false;
+            Path root = OwnFolders.root(tmpdir);
+            copy = Unpacking.shared(entry, root, Unpacking.folderName(target.windows()));
+        } catch (Unpacking.Refused e) {
+            tried.add("jar entry " + resource + ": " + e.getMessage());
+            return true;
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage());
             return false;
         }
         try (copy) {
-            if (tryFile(copy.file(), copy.held(), "jar entry " + resource + " unpacked to " + copy.file(), target, tried)) {
+            if (tryFile(copy.file(), copy.held(), true, "jar entry " + resource + " at " + copy.file(), target, tried)) {
                 tried.remove(none);
             }
         } catch (IOException e) {
@@ -169,13 +178,19 @@ public final class NativeLoader {
     }
 
     /**
-     * Checks and loads one file, through {@code held} where the caller holds it open; true when it
-     * loaded, otherwise the reason is added to tried.
+     * Checks and loads one file, through {@code held} where the caller holds it open ({@code
+     * recorded}: the jar's copy, whose bytes are the build's); true when it loaded, otherwise the
+     * reason is added to tried.
      */
-    private static boolean tryFile(Path file, FileChannel held, String place, Platform target, List<String> tried) {
-        String problem;
+    private static boolean tryFile(Path file, FileChannel held, boolean recorded, String place, Platform target,
+            List<String> tried) {
+        String problem = null;
+        // The jar's copy holds the very bytes the build recorded for this platform (checked when the
+        // copy was made, and guarded by its folders since): its headers can tell nothing new.
         try {
-            problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held, target);
+            if (!recorded) {
+                problem = held == null ? LibraryFile.problem(file, target) : LibraryFile.problem(held, target);
+            }
         } catch (IOException e) {
             problem = "cannot be read: " + e.getMessage();
         }
@@ -185,38 +200,102 @@ public final class NativeLoader {
                 loadedFrom = file.toString();
                 return true;
             } catch (UnsatisfiedLinkError | SecurityException e) {
-                problem = explainLoadError(e.getMessage(), Platform.readMaps());
+                String message = e.getMessage();
+                problem = explainLoadError(message, Platform.readMaps(),
+                        message != null && message.contains("failed to map segment") && onNoexecMount(file));
             }
         }
         tried.add(place + ": " + problem);
         return false;
     }
 
-    /** The versioned file names of glibc before 2.34, as the process has them mapped. */
-    private static final Pattern VERSIONED_GLIBC_MAPPING = Pattern.compile("/" + Platform.VERSIONED_GLIBC_FILE + "$",
-            Pattern.MULTILINE);
-
     /**
-     * The JVM's message, with what it means where that is not plain from it; {@code maps} is the
-     * process's {@code /proc/self/maps}, which tells which glibc it runs on.
+     * The JVM's message, with what it means where that is plain from it and holds: {@code maps}
+     * is the process's {@code /proc/self/maps}, which tells which glibc it runs on, and {@code
+     * noexec} whether the file is on a file system mounted noexec. A damaged file draws the same
+     * words from the dynamic linker, so a guess is added only when the system shows it true.
      */
-    static String explainLoadError(String message, String maps) {
+    static String explainLoadError(String message, String maps, boolean noexec) {
         if (message == null) {
             return "the JVM refused it without a reason";
         }
-        if (message.contains("failed to map segment")) {
+        if (message.contains("failed to map segment") && noexec) {
             return message + " (its directory is on a file system mounted noexec: point -Djava.io.tmpdir,"
                     + " or -D" + LIBRARY_PROPERTY + " at a copy, somewhere else)";
         }
         if (message.contains("already loaded in another classloader")) {
             return message + " (" + ANOTHER_LOADER + " of this process loaded this file: one process runs one bridge)";
         }
-        if (message.contains("GLIBC_")) {
-            Matcher found = VERSIONED_GLIBC_MAPPING.matcher(maps);
-            return message + " (this system's glibc " + (found.find() ? "is " + found.group(1) : "lacks that version")
-                    + "; the jar's natives need glibc " + GLIBC_FLOOR + " or newer)";
+        String version = Platform.glibcVersionOfMaps(maps);
+        String wanted = requiredGlibc(message);
+        if (version != null && wanted != null && minor(version) < minor(wanted)) {
+            return message + " (this system's glibc is " + version + "; the jar's natives need glibc " + GLIBC_FLOOR
+                    + " or newer)";
         }
         return message;
+    }
+
+    /** The glibc version the dynamic linker says is missing ("version `GLIBC_2.14' not found"), or null. */
+    private static String requiredGlibc(String message) {
+        String mark = "version `GLIBC_";
+        int from = message.indexOf(mark);
+        int to = from < 0 ? -1 : message.indexOf('\'', from + mark.length());
+        if (to < 0 || !message.startsWith(" not found", to + 1)) {
+            return null;
+        }
+        String version = message.substring(from + mark.length(), to);
+        return minor(version) < 0 ? null : version;
+    }
+
+    /** The minor number of a glibc version "2.N" (or "2.N.M"); -1 for anything else. */
+    private static int minor(String version) {
+        if (!version.startsWith("2.")) {
+            return -1;
+        }
+        int end = version.indexOf('.', 2);
+        try {
+            return Integer.parseInt(version.substring(2, end < 0 ? version.length() : end));
+        } catch (NumberFormatException e) {
+            return -1;
+        }
+    }
+
+    /**
+     * Whether {@code file} lies on a mount whose options, in the text of
+     * {@code /proc/self/mountinfo}, include noexec: the mount point that is the longest prefix of
+     * its real directory decides.
+     */
+    static boolean onNoexecMount(String mountinfo, String directory) {
+        String best = null;
+        boolean noexec = false;
+        for (int start = 0, end; start < mountinfo.length(); start = end + 1) {
+            end = mountinfo.indexOf('\n', start);
+            if (end < 0) {
+                end = mountinfo.length();
+            }
+            // id, parent id, major:minor, root, mount point, mount options, ...
+            String[] fields = mountinfo.substring(start, end).split(" ");
+            if (fields.length < 6) {
+                continue;
+            }
+            String point = fields[4].replace("\\040", " ");
+            boolean under = directory.equals(point) || point.equals("/")
+                    || directory.startsWith(point) && directory.charAt(point.length()) == '/';
+            if (under && (best == null || point.length() >= best.length())) {
+                best = point;
+                noexec = (',' + fields[5] + ',').contains(",noexec,");
+            }
+        }
+        return noexec;
+    }
+
+    private static boolean onNoexecMount(Path file) {
+        try {
+            Path directory = file.toAbsolutePath().getParent().toRealPath();
+            return onNoexecMount(Platform.readFile("/proc/self/mountinfo"), directory.toString());
+        } catch (IOException | RuntimeException e) {
+            return false;
+        }
     }
 
     private static String describe(ClassLoader loader) {

@@ -1,7 +1,10 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
+import quorvane.Kiravel.gamepad.internal.linux.SmallFiles;
+
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
@@ -17,6 +20,7 @@ import java.nio.file.attribute.AclEntryType;
 import java.nio.file.attribute.AclFileAttributeView;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.FileAttribute;
+import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserPrincipal;
 import java.util.EnumSet;
@@ -35,11 +39,20 @@ final class OwnFolders {
     private static final boolean POSIX = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
     private static final int OTHERS_WRITE = 0022;
     private static final int STICKY = 01000;
+    private static final int FILE_TYPE = 0170000;
+    private static final int REGULAR_FILE = 0100000;
+    private static final Set<PosixFilePermission> OWNER_ONLY = EnumSet.of(PosixFilePermission.OWNER_READ,
+            PosixFilePermission.OWNER_WRITE, PosixFilePermission.OWNER_EXECUTE);
     private static final Set<AclEntryPermission> CHANGES = EnumSet.of(AclEntryPermission.WRITE_DATA,
             AclEntryPermission.APPEND_DATA, AclEntryPermission.DELETE_CHILD, AclEntryPermission.DELETE,
             AclEntryPermission.WRITE_ACL, AclEntryPermission.WRITE_OWNER);
 
     private OwnFolders() {
+    }
+
+    /** Whether folders are judged by owner and mode (Linux) rather than by access list (Windows). */
+    static boolean posix() {
+        return POSIX;
     }
 
     /** For a new directory: only this user may enter it. */
@@ -130,7 +143,7 @@ final class OwnFolders {
         Map<String, Object> unix = Files.readAttributes(dir, "unix:uid,mode", LinkOption.NOFOLLOW_LINKS);
         int uid = (Integer) unix.get("uid");
         int mode = (Integer) unix.get("mode");
-        int me = myUid();
+        int me = MY_UID;
         // A folder of root's is no risk: root could change anything anyway.
         if (uid != me && (uid != 0 || !stickyWillDo)) {
             return dir + " belongs to user id " + uid + ", not to this user (" + me + ")";
@@ -141,18 +154,53 @@ final class OwnFolders {
         return null;
     }
 
+    private static final int MY_UID = readUid();
+
     /** This process's effective user id, from {@code /proc/self/status}; -1 where it cannot be read. */
-    private static int myUid() {
-        try {
-            for (String line : Files.readAllLines(Paths.get("/proc/self/status"), StandardCharsets.UTF_8)) {
-                if (line.startsWith("Uid:")) {
-                    return Integer.parseInt(line.split("\\s+")[2]);
-                }
-            }
-        } catch (IOException | RuntimeException e) {
-            // No /proc: nothing counts as this user's.
+    static int myUid() {
+        return MY_UID;
+    }
+
+    private static int readUid() {
+        String status = SmallFiles.read(Paths.get("/proc/self/status"));
+        String ids = SmallFiles.field(status, "Uid:");
+        if (ids == null) {
+            return -1; // No /proc: nothing counts as this user's.
         }
-        return -1;
+        // Real, effective, saved and file-system ids, separated by tabs.
+        String[] words = ids.split("\t");
+        return words.length > 1 ? SmallFiles.parseId(words[1]) : -1;
+    }
+
+    /**
+     * Why {@code file} may not be trusted as a copy this user made: it is a link or not a
+     * regular file, or (judged by owner and mode) someone else owns it or may write to it. Null
+     * when it is this user's alone. On Windows the folder's access list decides, as for a new copy.
+     */
+    static String fileProblem(Path file) {
+        try {
+            if (!POSIX) {
+                return Files.isRegularFile(file, LinkOption.NOFOLLOW_LINKS) ? null : file + " is not a regular file";
+            }
+            Map<String, Object> unix = Files.readAttributes(file, "unix:uid,mode", LinkOption.NOFOLLOW_LINKS);
+            int mode = (Integer) unix.get("mode");
+            if ((mode & FILE_TYPE) != REGULAR_FILE) {
+                return file + " is not a regular file";
+            }
+            if ((Integer) unix.get("uid") != MY_UID || (mode & OTHERS_WRITE) != 0) {
+                return file + " is not this user's alone";
+            }
+            return null;
+        } catch (IOException | UnsupportedOperationException | IllegalArgumentException | SecurityException e) {
+            return file + " cannot be examined: " + e;
+        }
+    }
+
+    /** Gives a folder just made the owner-only mode asked for, which a umask such as 0277 cuts down. */
+    static void undoUmask(Path dir) throws IOException {
+        if (POSIX) {
+            Files.setPosixFilePermissions(dir, OWNER_ONLY);
+        }
     }
 
     private static String aclProblem(Path dir) throws IOException {
@@ -172,14 +220,24 @@ final class OwnFolders {
     }
 
     /**
-     * Where the jar's native may be unpacked: {@code tmpdir} itself, when no one else can swap
-     * what this user makes in it. That is always so on Windows (a new folder there is this
-     * user's alone). On Linux every folder on the way to it must be root's or this user's, and
-     * writable by no one else unless it is sticky, as /tmp is; otherwise the user's cache folder
-     * ({@code $XDG_CACHE_HOME}, else {@code ~/.cache}) holds a {@code kiravel-gamepad} folder of
-     * this user's alone for it. Failing both, the reason says what to change.
+     * Where the jar's native may be unpacked, as a real path (no link in it), which is then used
+     * as it was checked: {@code tmpdir} itself, when no one else can swap what this user makes in
+     * it. That is always so on Windows (a new folder there is this user's alone). On Linux every
+     * folder on the way to it must be root's or this user's, and writable by no one else unless
+     * it is sticky, as /tmp is; otherwise the user's cache folder ({@code $XDG_CACHE_HOME}, else
+     * {@code ~/.cache}) holds a {@code kiravel-gamepad} folder of this user's alone for it.
+     * Failing both, the reason says what to change.
      */
     static Path root(String tmpdir, Path cacheHome) throws IOException {
+        return root(tmpdir, cacheHome, false);
+    }
+
+    /** {@link #root(String, Path)} with the cache folder the environment names, looked up only when needed. */
+    static Path root(String tmpdir) throws IOException {
+        return root(tmpdir, null, true);
+    }
+
+    private static Path root(String tmpdir, Path givenCacheHome, boolean lookUp) throws IOException {
         String named = "java.io.tmpdir (" + tmpdir + ")";
         Path real;
         try {
@@ -197,17 +255,32 @@ final class OwnFolders {
         if (unsafe == null) {
             return real;
         }
-        String cache = cacheHome == null ? "no cache folder (neither $XDG_CACHE_HOME nor user.home is set)"
-                : ownCacheFolderProblem(cacheHome);
+        // The environment is read only now: a JVM's first System.getenv costs it milliseconds.
+        Path cacheHome = lookUp ? cacheHome() : givenCacheHome;
+        String cache;
+        Path folder = null;
+        if (cacheHome == null) {
+            cache = "no cache folder (neither $XDG_CACHE_HOME nor user.home is set)";
+        } else if (!cacheHome.isAbsolute()) {
+            cache = cacheHome + " is a relative path (user.home is not an absolute path), which would name a folder"
+                    + " in whatever the working directory is";
+        } else {
+            folder = ownCacheFolder(cacheHome);
+            cache = folder == null ? cacheProblem(cacheHome) : problem(folder);
+        }
         if (cache == null) {
-            return cacheHome.resolve(NAME);
+            return folder;
         }
         throw new IOException(named + " is no safe place for it: " + unsafe + ", so they could swap the library"
                 + " before it loads; nor is the cache folder: " + cache + ". Point -Djava.io.tmpdir at a directory"
                 + " only you can write to, or make that one sticky (chmod +t)");
     }
 
-    /** The cache folder the user's environment names, or null when it names none. */
+    /**
+     * The cache folder the user's environment names ({@code $XDG_CACHE_HOME} when absolute, as
+     * the XDG rules ask, else {@code user.home}'s {@code .cache}, which may be relative: refused
+     * by {@link #root}), or null when it names none.
+     */
     static Path cacheHome() {
         String xdg = System.getenv("XDG_CACHE_HOME");
         if (xdg != null && Paths.get(xdg).isAbsolute()) {
@@ -217,17 +290,46 @@ final class OwnFolders {
         return home == null || home.isEmpty() ? null : Paths.get(home, ".cache");
     }
 
-    private static String ownCacheFolderProblem(Path cacheHome) throws IOException {
-        Path folder = cacheHome.resolve(NAME);
+    /**
+     * The real path of {@code cacheHome}'s {@code kiravel-gamepad} folder, made unless it
+     * exists, when every folder on the way to it is safe; null otherwise.
+     */
+    private static Path ownCacheFolder(Path cacheHome) {
         try {
-            Files.createDirectories(cacheHome, ownerOnly());
-            if (!Files.isDirectory(folder, LinkOption.NOFOLLOW_LINKS)) {
-                Files.createDirectory(folder, ownerOnly());
+            makeUnlessThere(cacheHome);
+            Path real = cacheHome.toRealPath();
+            if (chainProblem(real) != null) {
+                return null;
             }
-            String chain = chainProblem(cacheHome.toRealPath());
-            return chain != null ? chain : problem(folder);
-        } catch (IOException e) {
-            return folder + " cannot be made: " + e;
+            Path folder = real.resolve(NAME);
+            try {
+                Files.createDirectory(folder, ownerOnly());
+                undoUmask(folder);
+            } catch (FileAlreadyExistsException e) {
+                // Made by an earlier start; judged by the caller.
+            }
+            return folder;
+        } catch (IOException | SecurityException e) {
+            return null;
+        }
+    }
+
+    /** Some JDKs' createDirectories refuses a link to a folder as already there: a folder there, linked or not, is left as it is. */
+    private static void makeUnlessThere(Path dir) throws IOException {
+        if (!Files.isDirectory(dir)) {
+            Files.createDirectories(dir, ownerOnly());
+        }
+    }
+
+    /** Why the cache folder cannot hold the copy, once {@link #ownCacheFolder} found that it cannot. */
+    private static String cacheProblem(Path cacheHome) {
+        try {
+            makeUnlessThere(cacheHome);
+            Path real = cacheHome.toRealPath();
+            String chain = chainProblem(real);
+            return chain != null ? chain : real.resolve(NAME) + " cannot be made";
+        } catch (IOException | SecurityException e) {
+            return cacheHome.resolve(NAME) + " cannot be made: " + e;
         }
     }
 

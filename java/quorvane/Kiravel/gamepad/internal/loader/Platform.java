@@ -1,9 +1,8 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -22,11 +21,6 @@ record Platform(String osName, String osArch, String libc) {
     /** Every native a jar can hold, as its directory under {@code natives/}. */
     static final List<String> NATIVES = List.of("linux-x86_64/glibc", "linux-x86_64/musl",
             "linux-aarch64/glibc", "linux-aarch64/musl", "windows-x86_64");
-    /**
-     * glibc before 2.34, every one older than the floor among them, names its loader and its C
-     * library with their version: ld-2.31.so, libc-2.31.so.
-     */
-    static final String VERSIONED_GLIBC_FILE = "(?:ld|libc)-(2\\.[0-9]+)\\.so";
 
     /** What this JVM can load. */
     static Platform running() {
@@ -76,23 +70,42 @@ record Platform(String osName, String osArch, String libc) {
         return held.isEmpty() ? "none" : String.join(", ", held);
     }
 
-    /** This process's {@code /proc/self/maps}, or "" where there is none. */
+    /**
+     * This process's {@code /proc/self/maps}, or "" where there is none. Read through the
+     * stream class the JVM has loaded at its start already: the first file channel of a JVM
+     * costs it milliseconds of class loading.
+     */
     static String readMaps() {
-        try {
-            return new String(Files.readAllBytes(Paths.get("/proc/self/maps")), StandardCharsets.UTF_8);
-        } catch (IOException e) {
+        return readFile("/proc/self/maps");
+    }
+
+    /** A small text file of /proc, or "" where there is none. */
+    static String readFile(String name) {
+        try (FileInputStream in = new FileInputStream(name)) {
+            return new String(in.readAllBytes(), StandardCharsets.ISO_8859_1);
+        } catch (IOException | SecurityException e) {
             return "";
         }
     }
 
     /**
      * Which C library a process runs on, from the text of its {@code /proc/<pid>/maps}: the
-     * dynamic loader it has mapped tells, whatever the distribution. Null when neither shows.
+     * dynamic loader it has mapped tells, whatever the distribution (a file named as
+     * {@link #libcOfFileName} names them). Null when neither shows.
      */
     static String libcOfMaps(String maps) {
         boolean glibc = false;
-        for (String line : maps.split("\n")) {
-            String libc = libcOfFileName(line.substring(line.lastIndexOf('/') + 1));
+        // One pass, each line's file name looked at from its end: a cold JVM interprets this
+        // string work, so the fewer characters visited the better.
+        for (int end = maps.length(); end > 0; ) {
+            int start = maps.lastIndexOf('\n', end - 1) + 1;
+            int lineEnd = end;
+            end = start - 1;
+            int slash = maps.lastIndexOf('/', lineEnd - 1);
+            if (slash < start) {
+                continue;
+            }
+            String libc = libcOfFileName(maps.substring(slash + 1, lineEnd));
             if (MUSL.equals(libc)) {
                 return MUSL;
             }
@@ -111,8 +124,47 @@ record Platform(String osName, String osArch, String libc) {
         if (name.startsWith("ld-musl-") || name.startsWith("libc.musl-") || name.equals("libc.so")) {
             return MUSL;
         }
-        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || name.matches(VERSIONED_GLIBC_FILE)) {
+        if (name.startsWith("ld-linux-") || name.startsWith("libc.so.6") || glibcVersionOfFileName(name) != null) {
             return GLIBC;
+        }
+        return null;
+    }
+
+    /**
+     * The version in the name of a glibc before 2.34, every one older than the floor among them,
+     * which names its loader and its C library with it ("2.31" for ld-2.31.so and libc-2.31.so);
+     * null for any other name. Read by hand: a regular expression costs a cold JVM milliseconds
+     * on the way to loading the native.
+     */
+    static String glibcVersionOfFileName(String name) {
+        int from = name.startsWith("ld-") ? 3 : name.startsWith("libc-") ? 5 : -1;
+        if (from < 0 || !name.endsWith(".so") || !name.startsWith("2.", from)) {
+            return null;
+        }
+        int end = name.length() - 3;
+        if (end <= from + 2) {
+            return null;
+        }
+        for (int i = from + 2; i < end; i++) {
+            if (name.charAt(i) < '0' || name.charAt(i) > '9') {
+                return null;
+            }
+        }
+        return name.substring(from, end);
+    }
+
+    /** The version of the pre-2.34 glibc the text of a maps file shows mapped, or null. */
+    static String glibcVersionOfMaps(String maps) {
+        for (int start = 0, end; start < maps.length(); start = end + 1) {
+            end = maps.indexOf('\n', start);
+            if (end < 0) {
+                end = maps.length();
+            }
+            int slash = maps.lastIndexOf('/', end - 1);
+            String version = slash < start ? null : glibcVersionOfFileName(maps.substring(slash + 1, end));
+            if (version != null) {
+                return version;
+            }
         }
         return null;
     }

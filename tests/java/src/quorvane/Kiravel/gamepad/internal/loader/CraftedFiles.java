@@ -3,6 +3,7 @@ package quorvane.Kiravel.gamepad.internal.loader;
 import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -55,6 +56,29 @@ final class CraftedFiles {
             System.arraycopy(bytes, dynamic, bytes, table + 64 * s, 64);
         }
         elf.putLong(40, table).putShort(60, (short) 0xffff);
+        return Files.write(to, bytes);
+    }
+
+    /**
+     * The library with its dynamic section moved to the end and grown to {@code before} NEEDED
+     * entries naming the empty string, then one naming {@code name} (written after them): a
+     * checker that reads past its cap of entries finds that name.
+     */
+    static Path neededAfter(Path library, Path to, int before, String name) throws IOException {
+        byte[] original = Files.readAllBytes(library);
+        int table = align(original.length);
+        int text = table + 16 * (before + 2);
+        byte[] bytes = Arrays.copyOf(original, text + name.length() + 1);
+        ByteBuffer elf = elf(bytes);
+        int dynamic = sectionHeader(elf, 6);
+        int strings = (int) elf.getLong((int) elf.getLong(40) + 64 * elf.getInt(dynamic + 40) + 24);
+        for (int e = 0; e < before; e++) {
+            elf.putLong(table + 16 * e, 1).putLong(table + 16 * e + 8, 0); // offset 0: the string table's leading ""
+        }
+        elf.putLong(table + 16 * before, 1).putLong(table + 16 * before + 8, text - strings);
+        elf.putLong(table + 16 * (before + 1), 0); // DT_NULL
+        System.arraycopy(name.getBytes(StandardCharsets.US_ASCII), 0, bytes, text, name.length());
+        elf.putLong(dynamic + 24, table).putLong(dynamic + 32, 16L * (before + 2));
         return Files.write(to, bytes);
     }
 

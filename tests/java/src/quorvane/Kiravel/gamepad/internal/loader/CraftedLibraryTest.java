@@ -2,6 +2,8 @@ package quorvane.Kiravel.gamepad.internal.loader;
 
 import quorvane.Kiravel.gamepad.ChildJvm;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
@@ -9,6 +11,7 @@ import java.nio.file.Path;
 import java.util.concurrent.TimeUnit;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -46,6 +49,22 @@ class CraftedLibraryTest {
                         (Craft) to -> CraftedFiles.hugeExportTable(to, 60 << 20, LibraryFile.MAX_EXPORT_NAMES), NONE),
                 Arguments.of("a 60 MiB DLL of export names", WINDOWS, (Craft) to -> CraftedFiles.hugeExportTable(to, 60 << 20, many),
                         "a shared library with " + many + " export names, far more than this one has: not this library"));
+    }
+
+    /**
+     * The dynamic section is read no further than its cap: a C library named by the entry just
+     * past it is never seen (the file is judged as the bridge it otherwise is), while the same
+     * name as the cap's last entry is.
+     */
+    @Test
+    void neededEntriesPastTheCapAreNotRead() throws IOException {
+        String musl = "ld-musl-x86_64.so.1";
+        Path within = CraftedFiles.neededAfter(ChildJvm.glibcLibrary(), scratch.resolve("within"),
+                LibraryFile.MAX_DYNAMIC_ENTRIES - 1, musl);
+        assertEquals("built for musl, but this JVM runs on glibc: use the glibc build", LibraryFile.problem(within, LINUX));
+        Path past = CraftedFiles.neededAfter(ChildJvm.glibcLibrary(), scratch.resolve("past"),
+                LibraryFile.MAX_DYNAMIC_ENTRIES, musl);
+        assertNull(LibraryFile.problem(past, LINUX));
     }
 
     @ParameterizedTest(name = "{0}")

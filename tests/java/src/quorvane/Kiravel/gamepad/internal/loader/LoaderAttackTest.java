@@ -60,7 +60,7 @@ class LoaderAttackTest {
 
     private static Unpacking.Entry entry(String content) {
         byte[] bytes = content.getBytes(StandardCharsets.US_ASCII);
-        return new Unpacking.Entry("natives/windows-x86_64/" + DLL, bytes, Unpacking.sha256(bytes));
+        return Unpacking.of("natives/windows-x86_64/" + DLL, bytes);
     }
 
     private static void chmod(Path path, int mode) throws IOException {
@@ -97,7 +97,7 @@ class LoaderAttackTest {
         assertTrue(dir.getFileName().toString().startsWith("kiravel-gamepad-"), dir.toString());
         assertNull(OwnFolders.problem(dir));
         assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(dir)));
-        assertArrayEquals(ours.bytes(), Files.readAllBytes(copy.file()));
+        assertArrayEquals(ours.given(), Files.readAllBytes(copy.file()));
         assertTrue(copy.temporary());
     }
 
@@ -110,7 +110,7 @@ class LoaderAttackTest {
         asAttacker("mkdir -m 777 \"$1/kiravel-gamepad\" \"$1/kiravel-gamepad/$2\"; echo evil > \"$1/kiravel-gamepad/$2/" + DLL + "\";"
                 + " chmod 666 \"$1/kiravel-gamepad/$2/" + DLL + "\"", tmp.toString(), ours.sha256());
         Path planted = tmp.resolve("kiravel-gamepad").resolve(ours.sha256()).resolve(DLL);
-        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertPrivate(copy);
         }
         assertEquals("evil\n", Files.readString(planted));
@@ -130,7 +130,7 @@ class LoaderAttackTest {
     @MethodSource("squatters")
     void aSquattedSharedFolderIsGoneAround(String label, String script) throws IOException {
         asAttacker(script, tmp.toString());
-        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertPrivate(copy);
         }
         assertFalse(Files.exists(tmp.resolve("theirs").resolve(ours.sha256())), "wrote into the attacker's folder");
@@ -161,7 +161,7 @@ class LoaderAttackTest {
         Path home = victimHome();
         List<String> before = tree(home);
         asAttacker("ln -s \"$2\" \"$1/kiravel-gamepad\"", tmp.toString(), home.toString());
-        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertPrivate(copy);
         }
         assertEquals(before, tree(home));
@@ -175,14 +175,14 @@ class LoaderAttackTest {
     void aVersionNamedLinkIsNotFollowed() throws IOException {
         Path home = victimHome();
         List<String> before = tree(home);
-        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertFalse(copy.temporary());
         }
         Path base = tmp.resolve("kiravel-gamepad");
         Path link = Files.createSymbolicLink(base.resolve("f".repeat(64)), home.resolve("0".repeat(64)));
         // As old as a folder that clean-up removes; touch -h sets the link's own time.
         run(List.of("touch", "-h", "-d", "@" + (System.currentTimeMillis() - OLD.toMillis()) / 1000, link.toString()));
-        try (Unpacking.Copy copy = Unpacking.shared(entry("the next version"), tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(entry("the next version"), tmp, OwnFolders.NAME)) {
             assertFalse(copy.temporary());
         }
         assertEquals(before, tree(home));
@@ -196,7 +196,7 @@ class LoaderAttackTest {
     @Test
     void cleanUpRemovesOnlyOldVersionFoldersOfOurOwn() throws IOException {
         Path base;
-        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             base = copy.file().getParent().getParent();
         }
         Path fresh = base.resolve(ours.sha256());
@@ -213,7 +213,7 @@ class LoaderAttackTest {
         }
 
         Unpacking.Entry next = entry("the next version");
-        try (Unpacking.Copy copy = Unpacking.shared(next, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(next, tmp, OwnFolders.NAME)) {
             assertEquals(base.resolve(next.sha256()).resolve(DLL), copy.file());
         }
         assertTrue(Files.exists(fresh.resolve(DLL)), "removed another version's fresh copy");
@@ -224,7 +224,7 @@ class LoaderAttackTest {
             assertTrue(Files.exists(someoneElses.resolve(DLL)));
         }
         // The first version's start, later, still finds its copy and marks it as in use again.
-        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp)) {
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertEquals(fresh.resolve(DLL), copy.file());
         }
     }
@@ -292,7 +292,7 @@ class LoaderAttackTest {
         assertEquals(tmp, OwnFolders.root(tmp.toString(), null));
     }
 
-    /** The whole start, with a tmpdir any user can rename things in: loaded from the cache folder, and nothing left in either. */
+    /** The whole start, with a tmpdir any user can rename things in: loaded from the copy kept in the cache folder, nothing left in tmpdir. */
     @Test
     void aStartWithAnUnsafeTmpdirLoadsFromTheCacheFolder() throws Exception {
         Path open = Files.createDirectory(scratch.resolve("open"));
@@ -302,13 +302,13 @@ class LoaderAttackTest {
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
                 Map.of("java.io.tmpdir", open.toString(), "java.library.path", empty.toString()),
                 Map.of("XDG_CACHE_HOME", cacheHome.toString()), LoaderProbe.class);
-        Matcher loaded = Pattern.compile("loaded from " + Pattern.quote(cacheHome.resolve("kiravel-gamepad").toString())
-                + "/kiravel-gamepad-[0-9]+/libkiravel_gamepad\\.so\n").matcher(output);
+        Matcher loaded = Pattern.compile("loaded from " + Pattern.quote(cacheHome.resolve("kiravel-gamepad")
+                .resolve(Unpacking.folderName(false)).toString()) + "/\\p{XDigit}{64}/libkiravel_gamepad\\.so\n").matcher(output);
         assertTrue(loaded.lookingAt(), output);
         try (Stream<Path> left = Files.list(open)) {
             assertEquals(List.of(), left.toList());
         }
-        assertEquals(List.of("", "kiravel-gamepad"), tree(cacheHome));
+        assertEquals(5, tree(cacheHome).size(), tree(cacheHome).toString());
     }
 
     /** Changes one entry of a jar as it is copied. */

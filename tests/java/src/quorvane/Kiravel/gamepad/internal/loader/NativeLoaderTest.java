@@ -163,41 +163,61 @@ class NativeLoaderTest {
     private static final String OLD_GLIBC_ERROR = "/tmp/kiravel-gamepad-1/libkiravel_gamepad.so:"
             + " /lib64/libc.so.6: version `GLIBC_2.17' not found (required by /tmp/kiravel-gamepad-1/libkiravel_gamepad.so)";
 
+    private static final String GLIBC_2_12_MAPS = "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
+            + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n";
+    private static final String MODERN_GLIBC_MAPS =
+            "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6\n";
+    private static final String UNMAPPED = "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object";
+
     static Stream<Arguments> loadErrors() {
         return Stream.of(
-                Arguments.of("glibc 2.12, as CentOS 6 maps it", OLD_GLIBC_ERROR,
-                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
-                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n",
+                Arguments.of("glibc 2.12, as CentOS 6 maps it", OLD_GLIBC_ERROR, GLIBC_2_12_MAPS, false,
                         OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
-                Arguments.of("glibc 2.12 with the stack mapped last", OLD_GLIBC_ERROR,
-                        "7f1c2a000000-7f1c2a18a000 r-xp 00000000 fd:00 2345 /lib64/libc-2.12.so\n"
-                        + "7f1c2a400000-7f1c2a420000 r-xp 00000000 fd:00 3456 /lib64/ld-2.12.so\n"
+                Arguments.of("glibc 2.12 with the stack mapped last", OLD_GLIBC_ERROR, GLIBC_2_12_MAPS
                         + "7ffd1c000000-7ffd1c021000 rw-p 00000000 00:00 0 [stack]\n"
-                        + "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n",
+                        + "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0 [vsyscall]\n", false,
                         OLD_GLIBC_ERROR + " (this system's glibc is 2.12; the jar's natives need glibc 2.17 or newer)"),
-                Arguments.of("a glibc whose file name has no version",
+                // Damaged files draw these words too: no guess where the system does not show it true.
+                Arguments.of("a glibc whose file name has no version, which says nothing of what it lacks",
                         "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)",
-                        "7f1c2a000000-7f1c2a028000 r--p 00000000 fe:00 2345 /usr/lib/x86_64-linux-gnu/libc.so.6\n",
-                        "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)"
-                        + " (this system's glibc lacks that version; the jar's natives need glibc 2.17 or newer)"),
-                Arguments.of("a noexec directory", "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object", "",
-                        "/tmp/x/libkiravel_gamepad.so: failed to map segment from shared object (its directory is on a file"
+                        MODERN_GLIBC_MAPS, false,
+                        "libkiravel_gamepad.so: version `GLIBC_2.38' not found (required by libkiravel_gamepad.so)"),
+                Arguments.of("a version glibc 2.12 has", OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.2.5"), GLIBC_2_12_MAPS,
+                        false, OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.2.5")),
+                Arguments.of("a damaged version name", OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.\u0001"), GLIBC_2_12_MAPS,
+                        false, OLD_GLIBC_ERROR.replace("GLIBC_2.17", "GLIBC_2.\u0001")),
+                Arguments.of("a noexec directory", UNMAPPED, "", true, UNMAPPED + " (its directory is on a file"
                         + " system mounted noexec: point -Djava.io.tmpdir, or -Dkiravel.gamepad.library at a copy, somewhere else)"),
-                Arguments.of("any other message", "/x/libkiravel_gamepad.so: cannot open shared object file", "",
+                Arguments.of("a failed mapping where execution is allowed (a damaged file)", UNMAPPED, "", false, UNMAPPED),
+                Arguments.of("any other message", "/x/libkiravel_gamepad.so: cannot open shared object file", "", false,
                         "/x/libkiravel_gamepad.so: cannot open shared object file"),
-                Arguments.of("no message", null, "", "the JVM refused it without a reason"));
+                Arguments.of("no message", null, "", false, "the JVM refused it without a reason"));
     }
 
-    /** What the JVM's message means, told from its text and the process's maps as they read there. */
+    /** What the JVM's message means, told from its text, the process's maps and its file's mount as they read there. */
     @ParameterizedTest(name = "{0}")
     @MethodSource("loadErrors")
-    void loadErrorsAreExplained(String label, String message, String maps, String explained) {
-        assertEquals(explained, NativeLoader.explainLoadError(message, maps));
+    void loadErrorsAreExplained(String label, String message, String maps, boolean noexec, String explained) {
+        assertEquals(explained, NativeLoader.explainLoadError(message, maps, noexec));
+    }
+
+    private static final String MOUNTINFO = String.join("\n",
+            "22 1 0:21 / / rw,relatime shared:1 - overlay overlay rw",
+            "30 22 0:25 / /tmp rw,nosuid,nodev,noexec shared:2 - tmpfs tmpfs rw",
+            "31 30 0:26 / /tmp/exec rw,nosuid shared:3 - tmpfs tmpfs rw",
+            "32 22 0:27 / /media/my\\040disk rw,noexec shared:4 - vfat /dev/sdb1 rw", "");
+
+    /** The mount a directory is on is the one of the longest mount point above it; its own options decide. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({"/tmp/kiravel-gamepad-user-0/abc, true", "/tmp, true", "/tmp/exec/x, false", "/tmpfoo/x, false",
+            "/home/user, false", "'/media/my disk/x', true", "/media/my, false"})
+    void noexecIsToldFromTheMountOfTheDirectory(String directory, boolean noexec) {
+        assertEquals(noexec, NativeLoader.onNoexecMount(MOUNTINFO, directory));
     }
 
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
-        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
+        Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
         try (Unpacking.Copy one = Unpacking.privately(entry, scratch); Unpacking.Copy two = Unpacking.privately(entry, scratch)) {
             assertNotEquals(one.file().getParent(), two.file().getParent());
             for (Unpacking.Copy copy : List.of(one, two)) {
@@ -208,7 +228,8 @@ class NativeLoaderTest {
                 assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file.getParent())));
                 assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
                 assertArrayEquals(Files.readAllBytes(ChildJvm.glibcLibrary()), Files.readAllBytes(file));
-                assertTrue(copy.held().isOpen());
+                // On Linux the private folder keeps others out; nothing is held open.
+                assertNull(copy.held());
             }
         }
     }
@@ -220,16 +241,16 @@ class NativeLoaderTest {
     }
 
     /**
-     * The Windows way of unpacking: one copy per content, in a folder named by the SHA-256 of its
-     * bytes, reused while it is whole, replaced when it is not.
+     * Unpacking keeps one copy per content, in a folder named by the SHA-256 of its bytes, reused
+     * as it is while it is this user's alone, replaced when it is not.
      */
     @Test
     void sharedUnpackingKeepsOneCopyPerContent() throws IOException {
-        Unpacking.Entry entry = Unpacking.read(GLIBC_ENTRY);
+        Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
         byte[] library = Files.readAllBytes(ChildJvm.glibcLibrary());
         Path base = scratch.resolve("kiravel-gamepad");
         Path file;
-        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
             file = copy.file();
             assertFalse(copy.temporary());
         }
@@ -240,22 +261,44 @@ class NativeLoaderTest {
         // A later start finds the same bytes and leaves the file alone.
         FileTime marked = FileTime.fromMillis(1_000_000_000_000L);
         Files.setLastModifiedTime(file, marked);
-        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+        try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
             assertEquals(file, copy.file());
         }
         assertEquals(marked, Files.getLastModifiedTime(file));
 
-        // A copy cut short (a start killed while writing, say), or one of the same size with other
-        // bytes, is replaced whole.
-        byte[] altered = library.clone();
-        altered[altered.length / 2] ^= 1;
-        for (byte[] wrong : List.of(Arrays.copyOf(library, 100), altered)) {
-            Files.write(file, wrong);
-            try (Unpacking.Copy copy = Unpacking.shared(entry, scratch)) {
+        // A file at the copy's name that is not this user's alone (others may write to it, or it
+        // is a link) is not trusted, and is replaced whole by a fresh copy.
+        Path elsewhere = Files.write(scratch.resolve("elsewhere"), new byte[] {1, 2, 3});
+        List<Runnable> untrusted = List.of(
+                () -> chmod(file, "rw-rw-rw-"),
+                () -> relink(file, elsewhere));
+        for (Runnable spoil : untrusted) {
+            spoil.run();
+            try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
                 assertEquals(file, copy.file());
             }
+            assertTrue(Files.isRegularFile(file, java.nio.file.LinkOption.NOFOLLOW_LINKS), file.toString());
+            assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(file)));
             assertArrayEquals(library, Files.readAllBytes(file));
             assertEquals(List.of(file), tree(base));
+        }
+        assertArrayEquals(new byte[] {1, 2, 3}, Files.readAllBytes(elsewhere));
+    }
+
+    private static void chmod(Path file, String permissions) {
+        try {
+            Files.setPosixFilePermissions(file, PosixFilePermissions.fromString(permissions));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    private static void relink(Path file, Path target) {
+        try {
+            Files.delete(file);
+            Files.createSymbolicLink(file, target);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
         }
     }
 
@@ -331,7 +374,7 @@ class NativeLoaderTest {
 
     @ParameterizedTest(name = "java.library.path {0}")
     @MethodSource("libraryPaths")
-    void jarCopyIsUnpackedPrivatelyAndGoneAtExit(String label, String wrongBuild, String refusal) throws Exception {
+    void jarCopyIsKeptPerContentAndLoadedAgainByTheNextStart(String label, String wrongBuild, String refusal) throws Exception {
         Path tmp = Files.createDirectory(scratch.resolve("tmp"));
         Path lib = Files.createDirectory(scratch.resolve("lib"));
         String refused = "";
@@ -342,18 +385,20 @@ class NativeLoaderTest {
             Files.copy(Path.of(wrongBuild), lib.resolve(FILE_NAME));
             refused = "refused java.library.path: " + lib.resolve(FILE_NAME) + ": " + refusal + "\n";
         }
-        String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
-                Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
-                LoaderProbe.class);
-        Matcher loaded = Pattern.compile(
-                "loaded from (" + Pattern.quote(tmp.toString()) + "/kiravel-gamepad-[0-9]+/libkiravel_gamepad\\.so)\n"
-                + Pattern.quote(refused) + "mapped (\\S+) \\(deleted\\)\nstart null\n").matcher(output);
-        assertTrue(loaded.matches(), output);
-        // Unlinked as soon as it was mapped, so nothing is left for anyone once the JVM is gone.
-        assertEquals(loaded.group(1), loaded.group(2));
-        try (Stream<Path> left = Files.list(tmp)) {
-            assertEquals(List.of(), left.toList());
+        Path kept = tmp.resolve(Unpacking.folderName(false)).resolve(sha256(Files.readAllBytes(ChildJvm.glibcLibrary())))
+                .resolve(FILE_NAME);
+        String expected = "loaded from " + kept + "\n" + refused + "mapped " + kept + "\nstart null\n";
+        for (String start : List.of("first", "second")) {
+            String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.jar()),
+                    Map.of("java.io.tmpdir", tmp.toString(), "java.library.path", lib.toString()),
+                    LoaderProbe.class);
+            assertEquals(expected, output, start + " start");
+            assertEquals(List.of(kept), tree(tmp), start + " start");
+            assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(kept)));
+            // The second start loads the same file as it is: marked, to see that it was not written again.
+            Files.setLastModifiedTime(kept, FileTime.fromMillis(1_000_000_000_000L));
         }
+        assertEquals(FileTime.fromMillis(1_000_000_000_000L), Files.getLastModifiedTime(kept));
     }
 
     /** Makes the file or directory a case points the loader at; returns the case's properties. */
@@ -659,7 +704,7 @@ class NativeLoaderTest {
 
     @Test
     void entryMissingFromTheJarIsAnIoError() {
-        IOException missing = assertThrows(IOException.class, () -> Unpacking.read("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        IOException missing = assertThrows(IOException.class, () -> Unpacking.recorded("natives/linux-x86_64/none/libkiravel_gamepad.so"));
         assertEquals(Unpacking.NOT_IN_JAR, missing.getMessage());
     }
 

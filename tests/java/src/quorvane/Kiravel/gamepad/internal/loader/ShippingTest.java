@@ -72,15 +72,15 @@ class ShippingTest {
      * names the one it holds.
      */
     @Test
-    void eachPlatformJarLoadsOnItsOwnPlatformOnly(@TempDir Path empty) throws Exception {
+    void eachPlatformJarLoadsOnItsOwnPlatformOnly(@TempDir Path empty, @TempDir Path tmp) throws Exception {
         String running = Platform.running().nativeDirectory();
         for (String own : nativeEntries()) {
             String directory = own.substring("natives/".length(), own.lastIndexOf('/'));
             String output = ChildJvm.run(List.of(ChildJvm.testClasses(), platformJar(own)),
-                    Map.of("java.library.path", empty.toString()), LoaderProbe.class);
+                    Map.of("java.library.path", empty.toString(), "java.io.tmpdir", tmp.toString()), LoaderProbe.class);
             if (directory.equals(running)) {
                 // Unpacked from the jar, the only place with a native, and working.
-                assertTrue(output.startsWith("loaded from " + Path.of(System.getProperty("java.io.tmpdir"), "kiravel-gamepad-"))
+                assertTrue(output.startsWith("loaded from " + tmp.resolve(Unpacking.folderName(false)))
                         && !output.contains("refused") && output.endsWith("start null\n"), output);
             } else {
                 assertTrue(output.startsWith("failed: ") && output.contains(
