@@ -1,6 +1,5 @@
 package quorvane.Kiravel.gamepad;
 
-import quorvane.Kiravel.gamepad.internal.loader.BuildVersions;
 import quorvane.Kiravel.gamepad.internal.loader.NativeLoader;
 
 import java.util.List;
@@ -108,24 +107,27 @@ public final class DesktopGamepads {
     }
 
     /**
-     * This library's version. Needs no native.
+     * This library's version; given even where the native could not be loaded.
      *
      * @return the version the jar was built as, such as {@code "0.1.0"}, or {@code "unknown"}
      *     for classes not packed by the build
+     * @see GamepadVersions#library() the same without loading the native
      */
     public static String version() {
-        return BuildVersions.LIBRARY;
+        return GamepadVersions.library();
     }
 
     /**
-     * The version of SDL linked into the jar's natives. Needs no native. Where the environment
-     * variable {@code SDL3_DYNAMIC_API} names another SDL library, that one runs in its place.
+     * The version of SDL linked into the jar's natives; given even where the native could not be
+     * loaded. Where the environment variable {@code SDL3_DYNAMIC_API} names another SDL library,
+     * that one runs in its place.
      *
      * @return an SDL version such as {@code "3.2.10"}, or {@code "unknown"} for classes not
      *     packed by the build
+     * @see GamepadVersions#sdl() the same without loading the native
      */
     public static String sdlVersion() {
-        return BuildVersions.SDL;
+        return GamepadVersions.sdl();
     }
 
     /**

@@ -17,6 +17,7 @@ import quorvane.Kiravel.gamepad.GamepadDiagnosis;
 import quorvane.Kiravel.gamepad.GamepadRecorder;
 import quorvane.Kiravel.gamepad.GamepadReplay;
 import quorvane.Kiravel.gamepad.GamepadState;
+import quorvane.Kiravel.gamepad.GamepadVersions;
 
 /**
  * The jar's main class: a live terminal view of every connected controller, or with
@@ -133,8 +134,8 @@ public final class GamepadMonitor {
                     System.exit(diagnose());
                     return;
                 case "--version":
-                    System.out.println("kiravel-gamepad " + DesktopGamepads.version());
-                    System.out.println("SDL " + DesktopGamepads.sdlVersion() + " (linked in)");
+                    System.out.println("kiravel-gamepad " + GamepadVersions.library());
+                    System.out.println("SDL " + GamepadVersions.sdl() + " (linked in)");
                     return;
                 default:
                     usageError("unknown option " + args[i]);

@@ -5,7 +5,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 
 /**
- * Uses the record helpers, a records-only GamepadState with its views and the menu helpers, and
+ * Uses the record helpers, the versions, a records-only GamepadState with its views and the menu helpers, and
  * says whether the native library is mapped into this process; then calls DesktopGamepads'
  * vendorOf, which initialises that class, and says it again. The library property names a
  * loadable native, so a helper that reached for it would map it.
@@ -23,9 +23,10 @@ public final class PureHelpersProbe {
         pads.update(new int[] {3, 5, GamepadButton.DPAD_UP, 1, 3, 5, GamepadButton.SOUTH, 1}, 2);
         menu.update(1);
         repeat.update(1);
-        System.out.printf("%04x:%04x, slot 0 %04x:%04x, step %s, fired %b, pressed in slot %d: native %s%n",
+        System.out.printf("%04x:%04x, slot 0 %04x:%04x, step %s, fired %b, pressed in slot %d, versions %s %s: native %s%n",
                 GamepadRecords.vendorOf(word), GamepadRecords.productOf(word), pads.slot(0).vendor(), pads.slot(0).product(),
-                menu.step(0), repeat.fired(0), AnyPad.pressed(pads, PadButton.SOUTH), mapped());
+                menu.step(0), repeat.fired(0), AnyPad.pressed(pads, PadButton.SOUTH), GamepadVersions.library(),
+                GamepadVersions.sdl(), mapped());
         System.out.printf("DesktopGamepads.vendorOf %04x: native %s%n", DesktopGamepads.vendorOf(word), mapped());
     }
 

@@ -15,7 +15,9 @@ class PureHelpersTest {
     void recordHelpersStatesAndMenusDoNotLoadTheNative() throws IOException, InterruptedException {
         String output = ChildJvm.run(List.of(ChildJvm.testClasses(), ChildJvm.plainClasses()),
                 Map.of(NativeLoader.LIBRARY_PROPERTY, ChildJvm.glibcLibrary().toString()), PureHelpersProbe.class);
-        assertEquals("045e:028e, slot 0 045e:028e, step UP, fired true, pressed in slot 0: native not mapped\n"
+        assertEquals("045e:028e, slot 0 045e:028e, step UP, fired true, pressed in slot 0, versions "
+                + System.getProperty("kiravel.test.libraryVersion") + " " + System.getProperty("kiravel.test.sdlVersion")
+                + ": native not mapped\n"
                 + "DesktopGamepads.vendorOf 045e: native mapped\n", output);
     }
 }
