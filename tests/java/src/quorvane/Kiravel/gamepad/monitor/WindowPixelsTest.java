@@ -137,15 +137,17 @@ class WindowPixelsTest {
     /** Four pads of four types join, one presses, one leaves; stepped frame by frame with the keys. */
     private static final String RECORDING = String.join("\n",
             GamepadRecorder.HEADER,
-            "frame",
+            "began 2026-12-31T23:59:58Z",
+            "frame 0",
             "1 11 " + (0x045e << 16 | 0x02ea) + " 3", "name 11 Xbox One pad",
             "1 12 " + (0x054c << 16 | 0x0ce6) + " 6", "name 12 PS5 pad",
             "1 13 " + (0x057e << 16 | 0x2009) + " 7", "name 13 Switch Pro pad",
             "1 14 " + (0x057e << 16 | 0x0337) + " 11", "name 14 GameCube pad",
-            "frame",
+            "frame 17",
             "3 12 0 1",
-            "frame",
+            "frame 33",
             "2 14 0 0",
+            "end",
             "");
 
     /** What SDL documents each type's south, east, west and north buttons are labelled, in slot order. */
