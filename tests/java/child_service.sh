@@ -35,7 +35,11 @@ run() {
     mapfile -d '' -t argv <"$at/argv"
     mapfile -d '' -t env <"$at/env"
     read -r seconds <"$at/seconds"
-    [ ${#env[@]} -eq 0 ] || export "${env[@]}"
+    if [ ${#env[@]} -gt 0 ] && ! export "${env[@]}" 2>"$at/out"; then
+        echo 125 >"$at/status.new"
+        mv "$at/status.new" "$at/status"
+        return
+    fi
     # timeout runs the child in a process group of its own and kills all of
     # it; its own words on stderr (bound) say that it had to.
     timeout --verbose --kill-after=10 "$seconds" \
