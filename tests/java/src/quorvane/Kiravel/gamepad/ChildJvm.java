@@ -91,7 +91,16 @@ final class ChildJvm {
     }
 
     /**
-     * Runs {@code command} with {@code environment} added, waiting at most {@code minutes}.
+     * How many times longer an emulated JVM's children may take. They are emulated JVMs too, about
+     * ten times slower than native ones, and a loaded machine slows them down more than it slows
+     * a native one: HammerProbe's 1,500 restarts took 49 s at a load of 25 on 15 cores, and over
+     * 120 s at 47.
+     */
+    private static final long EMULATED_SLOWER = 4;
+
+    /**
+     * Runs {@code command} with {@code environment} added, waiting at most {@code minutes}
+     * ({@link #EMULATED_SLOWER} times that for an emulated JVM).
      * A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out.
      *
      * <p>An emulated JVM starts no child itself (see {@link ChildService}): its children come from
@@ -101,7 +110,7 @@ final class ChildJvm {
             throws IOException, InterruptedException {
         Path service = ChildService.folder();
         if (service != null) {
-            return ChildService.run(service, command, environment, TimeUnit.MINUTES.toSeconds(minutes),
+            return ChildService.run(service, command, environment, TimeUnit.MINUTES.toSeconds(minutes) * EMULATED_SLOWER,
                     ChildService.PATIENCE_SECONDS);
         }
         if (!System.getProperty("kiravel.test.launcher", "").trim().isEmpty()) {
