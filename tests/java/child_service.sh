@@ -55,7 +55,8 @@ run() {
 
 serve() {
     local request running
-    while :; do
+    # Ends with the script, even one killed before it could end this loop.
+    while kill -0 $$ 2>/dev/null; do
         for request in "$dir"/*.request; do
             [ -d "$request" ] || continue
             running=${request%.request}.running

@@ -3,11 +3,15 @@ package quorvane.Kiravel.gamepad;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
@@ -96,6 +100,48 @@ class ChildServiceTest {
         if (!pid.isEmpty()) {
             assertFalse(running(pid), "the child's own child " + pid + " still runs");
         }
+    }
+
+    /**
+     * A service whose script is killed outright (no end of its command, no cleanup) stops serving
+     * by itself rather than polling its folder for good. This starts a process, which an emulated
+     * JVM does not do.
+     */
+    @Test
+    void aServiceWhoseScriptIsKilledEndsItsLoop(@TempDir Path served) throws Exception {
+        assumeTrue(ownService != null, "an emulated JVM starts no process of its own");
+        Process service = new ProcessBuilder("bash", System.getProperty("kiravel.test.childService"), "--folder", served.toString(),
+                "cat").redirectErrorStream(true).redirectOutput(served.resolve("service-output").toFile()).start();
+        // Served once, so the loop is surely running when the script is killed.
+        assertEquals(0, ChildService.run(served, List.of("true"), Map.of(), 60, ChildService.PATIENCE_SECONDS).exitValue());
+        service.destroyForcibly().waitFor(1, TimeUnit.MINUTES);
+        service.getOutputStream().close(); // which ends its command, cat
+        String folder = served.toString();
+        for (int check = 0; !processesNaming(folder).isEmpty(); check++) {
+            if (check == 600) {
+                throw new AssertionError("30 s after its script was killed, these still run: " + processesNaming(folder));
+            }
+            Thread.sleep(50);
+        }
+    }
+
+    /** The running processes whose command line names {@code word} (by pid). */
+    private static List<String> processesNaming(String word) throws IOException {
+        List<String> found = new ArrayList<>();
+        try (DirectoryStream<Path> processes = Files.newDirectoryStream(Path.of("/proc"), "[0-9]*")) {
+            for (Path process : processes) {
+                try {
+                    String command = new String(Files.readAllBytes(process.resolve("cmdline")), StandardCharsets.UTF_8);
+                    String pid = process.getFileName().toString();
+                    if (command.contains(word) && running(pid)) {
+                        found.add(pid + " " + command.replace('\0', ' '));
+                    }
+                } catch (NoSuchFileException e) {
+                    // ended meanwhile
+                }
+            }
+        }
+        return found;
     }
 
     /** Whether the process runs: it is there and not a zombie (no init may have reaped it yet). */
