@@ -27,7 +27,12 @@ start_monitor() {
     } >"$work/$session.sh"
     tmx new-session -d -s "$session" -x "${PANE_COLUMNS:-100}" -y 40 "bash $work/$session.sh"
     tmx pipe-pane -t "$session" -o "cat >> $work/$session.raw"
-    while [ ! -e "$work/$session.raw" ]; do sleep 0.05; done
+    local tries=0
+    while [ ! -e "$work/$session.raw" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 600 ] || { echo "FAIL: tmux did not pipe pane $session to $work/$session.raw within 30 s" >&2; exit 1; }
+        sleep 0.05
+    done
 }
 
 screen_of() { tmx capture-pane -p -t "$1"; }

@@ -14,7 +14,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
-import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * Runs a main class in a fresh JVM of the same JDK, under -Xcheck:jni, and returns what it printed.
@@ -63,14 +62,20 @@ public final class ChildJvm {
 
     private static final List<String> NATIVE_ACCESS = List.of("--enable-native-access=ALL-UNNAMED");
 
-    private static String run(List<String> options, List<Path> classPath, Map<String, String> properties,
-            Map<String, String> environment, Class<?> main, String... args) throws IOException, InterruptedException {
+    /** The command words that start a JVM of this JDK: its java, behind the emulator's words when there is one. */
+    public static List<String> java() {
         List<String> command = new ArrayList<>();
         String launcher = System.getProperty("kiravel.test.launcher", "").trim();
         if (!launcher.isEmpty()) {
             command.addAll(List.of(launcher.split(" +")));
         }
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        return command;
+    }
+
+    private static String run(List<String> options, List<Path> classPath, Map<String, String> properties,
+            Map<String, String> environment, Class<?> main, String... args) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>(java());
         command.add("-Xcheck:jni");
         command.addAll(options);
         properties.forEach((key, value) -> command.add("-D" + key + "=" + value));
@@ -93,78 +98,47 @@ public final class ChildJvm {
     public record Finished(String output, int exitValue) {
     }
 
-    /** How long starting a child may take under an emulator before it is taken as stuck. */
-    private static final long STUCK_START_MILLIS = 30_000;
-    private static final int ATTEMPTS = 3;
+    /**
+     * How many times longer an emulated JVM's children may take. They are emulated JVMs too, about
+     * ten times slower than native ones, and a loaded machine slows them down more than it slows
+     * a native one: HammerProbe's 1,500 restarts took 49 s at a load of 25 on 15 cores, and over
+     * 120 s at 47.
+     */
+    private static final long EMULATED_SLOWER = 4;
 
     /**
-     * Runs {@code command} with {@code environment} added, waiting at most {@code minutes}.
+     * Runs {@code command} with {@code environment} added, waiting at most {@code minutes}
+     * ({@link #EMULATED_SLOWER} times that for an emulated JVM).
      * A hang is a failure of its own (a JVM stuck inside SDL), not something to wait out.
      *
-     * <p>Under an emulator the JVM starts children by fork, and qemu's user-mode fork of a
-     * threaded program can leave the child stuck before exec, with this JVM waiting inside
-     * {@link ProcessBuilder#start()} for the exec that never comes. So there, a start that has
-     * not returned after a while has its stuck child killed, which lets it return, and the
-     * command is started again; none of the child's own code has run by then.
+     * <p>An emulated JVM starts no child itself (see {@link ChildService}): its children come from
+     * the service that its test run was started beside.
      */
     public static Finished runCommand(List<String> command, Map<String, String> environment, long minutes)
             throws IOException, InterruptedException {
-        boolean emulated = !System.getProperty("kiravel.test.launcher", "").trim().isEmpty();
-        for (int attempt = 1; ; attempt++) {
-            Path log = Files.createTempFile("kiravel-child-", ".log");
-            try {
-                ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
-                builder.environment().putAll(environment);
-                AtomicBoolean stuck = new AtomicBoolean();
-                Process process;
-                try {
-                    process = emulated ? startWatched(builder, stuck) : builder.start();
-                } catch (IOException e) {
-                    // A start whose stuck child was killed may also end in an error.
-                    if (!stuck.get() || attempt == ATTEMPTS) {
-                        throw e;
-                    }
-                    continue;
-                }
-                if (!process.waitFor(minutes, TimeUnit.MINUTES)) {
-                    process.destroyForcibly().waitFor();
-                    throw new AssertionError("the child never finished: " + command + "\n" + Files.readString(log));
-                }
-                if (!stuck.get()) {
-                    return new Finished(Files.readString(log, StandardCharsets.UTF_8), process.exitValue());
-                }
-                if (attempt == ATTEMPTS) {
-                    throw new AssertionError("the child never started, " + ATTEMPTS + " times: " + command);
-                }
-            } finally {
-                Files.delete(log);
-            }
+        Path service = ChildService.folder();
+        if (service != null) {
+            return ChildService.run(service, command, environment, TimeUnit.MINUTES.toSeconds(minutes) * EMULATED_SLOWER,
+                    ChildService.PATIENCE_SECONDS);
         }
-    }
-
-    /** Starts {@code builder}; if that takes too long, kills this JVM's children and sets {@code stuck}. */
-    private static Process startWatched(ProcessBuilder builder, AtomicBoolean stuck) throws IOException {
-        Thread watchdog = new Thread(() -> {
-            try {
-                Thread.sleep(STUCK_START_MILLIS);
-            } catch (InterruptedException e) {
-                return;
-            }
-            stuck.set(true);
-            System.out.println("a child stuck before exec is killed and started again: " + builder.command());
-            ProcessHandle.current().children().forEach(ProcessHandle::destroyForcibly);
-        }, "kiravel-stuck-fork-watchdog");
-        watchdog.setDaemon(true);
-        watchdog.start();
+        if (!System.getProperty("kiravel.test.launcher", "").trim().isEmpty()) {
+            throw new AssertionError("an emulated JVM may not fork a child (qemu can leave it stuck before exec):"
+                    + " run it under tests/java/child_service.sh; " + command);
+        }
+        Path log = Files.createTempFile("kiravel-child-", ".log");
         try {
-            return builder.start();
-        } finally {
-            watchdog.interrupt();
-            try {
-                watchdog.join();
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
+            ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile())
+                    .redirectInput(ProcessBuilder.Redirect.from(Path.of("/dev/null").toFile()));
+            builder.environment().putAll(environment);
+            Process process = builder.start();
+            if (!process.waitFor(minutes, TimeUnit.MINUTES)) {
+                process.destroyForcibly().waitFor(1, TimeUnit.MINUTES);
+                throw new AssertionError("the child never finished within " + minutes + " min: " + command + "\n"
+                        + Files.readString(log));
             }
+            return new Finished(Files.readString(log, StandardCharsets.UTF_8), process.exitValue());
+        } finally {
+            Files.delete(log);
         }
     }
 }

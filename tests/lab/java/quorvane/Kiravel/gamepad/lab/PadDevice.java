@@ -9,6 +9,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 
 /** One device program, driven line by line: each command is answered once the kernel has it. */
 final class PadDevice implements AutoCloseable {
@@ -43,7 +44,11 @@ final class PadDevice implements AutoCloseable {
     public void close() throws IOException {
         commands.close();
         try {
-            process.waitFor();
+            // At the end of its commands the program unplugs the pad and exits.
+            if (!process.waitFor(30, TimeUnit.SECONDS)) {
+                process.destroyForcibly();
+                throw new IOException(family + "'s device did not exit within 30 s of the end of its commands");
+            }
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }

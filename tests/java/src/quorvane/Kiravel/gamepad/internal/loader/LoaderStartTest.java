@@ -161,8 +161,9 @@ class LoaderStartTest {
 
     private static ChildJvm.Finished asNobody(String shell, List<String> javaArgs) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>(List.of("/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                "--clear-groups", "sh", "-c", shell + "; exec \"$0\" \"$@\"",
-                Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-XX:-UsePerfData"));
+                "--clear-groups", "sh", "-c", shell + "; exec \"$0\" \"$@\""));
+        command.addAll(ChildJvm.java());
+        command.add("-XX:-UsePerfData");
         command.addAll(javaArgs);
         return ChildJvm.runCommand(command, Map.of(), 2);
     }
