@@ -238,6 +238,42 @@ class GamepadDiagnosisTest {
         };
     }
 
+    /** A readable pad as a JVM of {@code osArch} sees it, its bitmaps in words of {@code wordBits}. */
+    static Setup readablePadSeenBy(String osArch, int wordBits) {
+        return t -> {
+            t.arch(osArch, wordBits);
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+        };
+    }
+
+    /** A readable pad, and the environment's variables given as name, value, name, value... */
+    static Setup readablePadWithEnvironment(String... variables) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+            for (int i = 0; i < variables.length; i += 2) {
+                t.environment.put(variables[i], variables[i + 1]);
+            }
+        };
+    }
+
+    /** A pad only root may read, for a process with the effective capabilities {@code capEff}. */
+    static Setup rootOnlyPadWithCapabilities(String capEff) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
+            t.capabilities(capEff);
+        };
+    }
+
+    /** A flight stick on {@code bus} and a mapping of the user's. */
+    static Setup flightStickWithMapping(int bus, String mapping) {
+        return t -> {
+            t.bus = bus;
+            t.device("Thrustmaster T.16000M", 0x044f, 0xb10a, new int[] {BTN_TRIGGER, BTN_THUMB},
+                new int[] {ABS_X, ABS_Y, ABS_RZ, ABS_THROTTLE}, new int[0], "rw-r--r--");
+            t.environment.put("SDL_GAMECONTROLLERCONFIG", mapping);
+        };
+    }
+
     static Stream<Arguments> cases() {
         return Stream.of(
             fixture("a readable pad", "input",
@@ -268,28 +304,16 @@ class GamepadDiagnosisTest {
                 },
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad only root may read, and a process that may read anything", "root",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
-                    t.capabilities("000001ffffffffff");
-                },
+                rootOnlyPadWithCapabilities("000001ffffffffff"),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad only root may read, and a process with CAP_DAC_OVERRIDE alone", "root",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
-                    t.capabilities("0000000000000002");
-                },
+                rootOnlyPadWithCapabilities("0000000000000002"),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad only root may read, and a process with CAP_DAC_READ_SEARCH alone", "root",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
-                    t.capabilities("0000000000000004");
-                },
+                rootOnlyPadWithCapabilities("0000000000000004"),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad only root may read, and a process with every capability but those two", "root",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
-                    t.capabilities("000001fffffffff9");
-                },
+                rootOnlyPadWithCapabilities("000001fffffffff9"),
                 Kind.UNREADABLE_NODE, new String[] {"cannot read its node /dev/input/event0"}),
             fixture("a pad only its owner may read, and the owner's file-system uid", "root",
                 t -> {
@@ -340,45 +364,22 @@ class GamepadDiagnosisTest {
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             // A mapping's GUID starts with the bus: 0x0005 is Bluetooth, 0x0003 USB.
             fixture("a USB flight stick that only a Bluetooth mapping names", "input",
-                t -> {
-                    t.device("Thrustmaster T.16000M", 0x044f, 0xb10a, new int[] {BTN_TRIGGER, BTN_THUMB},
-                        new int[] {ABS_X, ABS_Y, ABS_RZ, ABS_THROTTLE}, new int[0], "rw-r--r--");
-                    t.environment.put("SDL_GAMECONTROLLERCONFIG",
-                        "05001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,leftx:a0,lefty:a1,");
-                },
+                flightStickWithMapping(0x0003, "05001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,"),
                 Kind.NOT_A_GAMEPAD, new String[] {"\"Thrustmaster T.16000M\" (044f:b10a) is a joystick or flight stick"}),
             fixture("a Bluetooth flight stick that a Bluetooth mapping names", "input",
-                t -> {
-                    t.bus = 0x0005;
-                    t.device("Thrustmaster T.16000M", 0x044f, 0xb10a, new int[] {BTN_TRIGGER, BTN_THUMB},
-                        new int[] {ABS_X, ABS_Y, ABS_RZ, ABS_THROTTLE}, new int[0], "rw-r--r--");
-                    t.environment.put("SDL_GAMECONTROLLERCONFIG",
-                        "05001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,leftx:a0,lefty:a1,");
-                },
+                flightStickWithMapping(0x0005, "05001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,"),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad seen by a 32-bit JVM (x86), bitmaps in 32-bit words", "input",
-                t -> {
-                    t.arch("x86", 32);
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                },
+                readablePadSeenBy("x86", 32),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad seen by a 32-bit JVM (arm), bitmaps in 32-bit words", "input",
-                t -> {
-                    t.arch("arm", 32);
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                },
+                readablePadSeenBy("arm", 32),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad seen by a 64-bit JVM (aarch64), bitmaps in 64-bit words", "input",
-                t -> {
-                    t.arch("aarch64", 64);
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                },
+                readablePadSeenBy("aarch64", 64),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad seen by a 64-bit JVM (s390x), bitmaps in 64-bit words", "input",
-                t -> {
-                    t.arch("s390x", 64);
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                },
+                readablePadSeenBy("s390x", 64),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("Steam's virtual pad beside a real one", "input",
                 t -> {
@@ -420,26 +421,16 @@ class GamepadDiagnosisTest {
                     "no /dev/input here", "as the Flatpak org.example.Game", "--device=input", "--device=all",
                     "flatpak override --user --device=all org.example.Game"}),
             fixture("a Snap", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                    t.environment.put("SNAP", "/snap/game/12");
-                    t.environment.put("SNAP_NAME", "game");
-                },
+                readablePadWithEnvironment("SNAP", "/snap/game/12", "SNAP_NAME", "game"),
                 Kind.SANDBOX, new String[] {"as the Snap game", "snap connect game:joystick"},
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             // Snap sets $SNAP to /snap/<name>/<revision>; $SNAP_NAME may be missing from the environment.
             fixture("a Snap told by $SNAP alone", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                    t.environment.put("SNAP", "/snap/game/12");
-                },
+                readablePadWithEnvironment("SNAP", "/snap/game/12"),
                 Kind.SANDBOX, new String[] {"as the Snap game", "snap connect game:joystick"},
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a Snap told by a $SNAP that names no Snap", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                    t.environment.put("SNAP", "/opt/game");
-                },
+                readablePadWithEnvironment("SNAP", "/opt/game"),
                 Kind.SANDBOX, new String[] {"as a Snap,", "snap connect SNAP:joystick"},
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a container named by /run/host/container-manager", "input", hiddenPadWithMarker("run/host/container-manager", "toolbox\n"),
