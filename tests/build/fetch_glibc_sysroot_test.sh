@@ -16,13 +16,15 @@ mkdir -p "$scratch/tree/scripts" "$scratch/tree/cmake" "$scratch/bin"
 cp -p "$scripts/fetch-glibc-sysroot.sh" "$scripts/debian-archive.sh" "$scratch/tree/scripts/"
 ln -s "$here/fake_apt.sh" "$scratch/bin/apt-get"
 
-# deb <file> <package> <header's text>: a package holding usr/include/<package>.h.
+# deb <file> <package> <header's text>: a package holding usr/include/<package>.h, whose bytes
+# depend on the text alone (SOURCE_DATE_EPOCH fixes the times, --root-owner-group the owner).
+# The pinned cases serve copies of the very files whose SHA-256 is pinned.
 deb() {
     local root="$scratch/deb-root"
     rm -rf "$root" && mkdir -p "$root/DEBIAN" "$root/usr/include"
     printf 'Package: %s\nVersion: 1.0\nArchitecture: amd64\nMaintainer: nobody\nDescription: fixture\n' "$2" >"$root/DEBIAN/control"
     echo "$3" >"$root/usr/include/$2.h"
-    dpkg-deb --build --root-owner-group "$root" "$1" >/dev/null
+    SOURCE_DATE_EPOCH=0 dpkg-deb --build --root-owner-group "$root" "$1" >/dev/null
 }
 mkdir -p "$scratch/pinned"
 for package in fake-supplied fake-downloaded; do

@@ -16,22 +16,30 @@ cp -p "$scripts/fetch-sdl.sh" "$scripts/debian-archive.sh" "$scratch/tree/script
 ln -s "$here/fake_apt.sh" "$scratch/bin/apt-get"
 ln -s "$here/fake_apt.sh" "$scratch/bin/apt-cache"
 
-# tarball <file> <CMakeLists.txt's text>: a source tarball of SDL3-3.2.10.
+# tarball <file> <CMakeLists.txt's text>: a source tarball of SDL3-3.2.10. Its bytes depend
+# on the text alone (fixed order, owner and times), though the pinned case serves a copy of
+# the very file whose SHA-256 is pinned rather than a second tarball of the same text.
 tarball() {
     rm -rf "$scratch/src" && mkdir -p "$scratch/src/SDL3-3.2.10"
     echo "$2" >"$scratch/src/SDL3-3.2.10/CMakeLists.txt"
-    tar -cJf "$1" -C "$scratch/src" SDL3-3.2.10
+    tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -cJf "$1" -C "$scratch/src" SDL3-3.2.10
 }
 tarball "$scratch/pinned.tar.xz" "project(SDL3)"
 sha=$(sha256sum "$scratch/pinned.tar.xz" | cut -d' ' -f1)
 echo "3.2.10 $sha $name" >"$scratch/tree/cmake/sdl-sources.txt"
 
 failures=0
-# check <case> <what the archive's tarball holds> <"unpacked" or the error's words>
+# check <case> <what the archive's tarball holds, or "pinned" for the pinned file itself>
+#       <"unpacked" or the error's words>
 check() {
     local case=$1 content=$2 expected=$3 archive="$scratch/archive" dest="$scratch/dest" status
     rm -rf "$archive" "$dest" && mkdir -p "$archive"
-    tarball "$archive/$name" "$content"
+    if [ "$content" = pinned ]; then
+        cp "$scratch/pinned.tar.xz" "$archive/$name"
+        content="project(SDL3)"
+    else
+        tarball "$archive/$name" "$content"
+    fi
     printf 'Package: libsdl3\nVersion: 3.2.10+ds-1\nChecksums-Sha256:\n %s 1 %s\n\n' "$sha" "$name" >"$archive/showsrc"
     : >"$scratch/log"
     FAKE_APT_ARCHIVE=$archive FAKE_APT_LOG=$scratch/log PATH="$scratch/bin:$PATH" \
@@ -50,7 +58,7 @@ check() {
     fi
 }
 
-check pinned-bytes "project(SDL3)" unpacked
+check pinned-bytes pinned unpacked
 check other-bytes-same-name "project(SDL3) # other bytes" "does not have the pinned SHA-256 $sha"
 
 [ $failures -eq 0 ] || exit 1

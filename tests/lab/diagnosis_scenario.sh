@@ -11,6 +11,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 tmp=/run/tmp
 mkdir -p "$tmp"
 chmod 1777 "$tmp"
+# nobody runs copies of the jar and the lab's classes under /run/tmp: the checkout's may sit in a
+# folder that only root may enter, such as root's home or a mktemp -d folder.
+mkdir -p "$tmp/app"
+cp "$jar" "$tmp/app/kiravel-gamepad.jar"
+cp -R "$classes" "$tmp/app/classes"
+chmod -R a+rX "$tmp/app"
+jar=$tmp/app/kiravel-gamepad.jar classes=$tmp/app/classes
 jvm=("$java" -Xcheck:jni -XX:-UsePerfData -Djava.io.tmpdir="$tmp" -Djava.library.path=/nonexistent)
 probe=("${jvm[@]}" -cp "$jar:$classes" quorvane.Kiravel.gamepad.lab.DiagnosisProbe)
 as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)

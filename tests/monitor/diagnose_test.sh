@@ -86,7 +86,16 @@ joined | grep -qF 'nothing wrong: Nothing wrong found: "Kiravel test pad" (045e:
     || fail "no \"nothing wrong\" for a readable pad"
 ! grep -qE "^($problem_kinds): " "$work/out" || fail "a problem for a readable pad"
 
+# nobody runs a copy of the jar in the test's own folder (mode 755): the checkout's may sit in a
+# folder that only root may enter, such as root's home or a mktemp -d folder.
 as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+cp "$jar" "$work/kiravel-gamepad.jar"
+chmod 644 "$work/kiravel-gamepad.jar"
+jar=$work/kiravel-gamepad.jar
+if ! "${as_nobody[@]}" "$java" -version >/dev/null 2>&1; then
+    echo "skipped: the user nobody cannot run $java"
+    exit 77
+fi
 status=0
 in_namespace 600 "${as_nobody[@]}" "${run_env[@]}" "$java" -jar "$jar" --diagnose >"$work/out" 2>&1 || status=$?
 check_shape

@@ -130,7 +130,7 @@ public final class GamepadDiagnosis {
         ProcessIdentity me = ProcessIdentity.of(host.root());
         Sandbox sandbox = Sandbox.detect(host.root(), host.environment());
         Path classInput = host.root().resolve("sys/class/input");
-        List<InputDevice> devices = InputDevice.all(classInput, host.osArch().contains("64") ? 64 : 32);
+        List<InputDevice> devices = InputDevice.all(classInput, wordBits(host.osArch()));
         if (devices == null) {
             findings.add(new Finding(Kind.CANNOT_LOOK, "/sys/class/input cannot be read here, so this cannot tell which"
                     + " input devices the kernel has" + (sandbox == null ? "" : " (" + sandbox.inside() + ")") + "."));
@@ -190,6 +190,15 @@ public final class GamepadDiagnosis {
         }
         addNothingWrongUnlessProblem(findings, controllers);
         return List.copyOf(findings);
+    }
+
+    /**
+     * The bits in a word of sysfs's bitmaps as this process reads them: the kernel prints them in
+     * longs of the reader's size (32-bit words to a 32-bit process on a 64-bit kernel), so the
+     * JVM's own architecture decides. 64-bit ones are named with 64 but for s390x and sparcv9.
+     */
+    private static int wordBits(String osArch) {
+        return osArch.contains("64") || osArch.equals("s390x") || osArch.equals("sparcv9") ? 64 : 32;
     }
 
     private static void addNothingWrongUnlessProblem(List<Finding> findings, List<InputDevice> controllers) {

@@ -18,14 +18,16 @@ public record Sandbox(String inside, String grant) {
                     "Flatpak gives an app /dev/input only with --device=input (Flatpak 1.15.6 or later) or"
                             + " --device=all, for example flatpak override --user --device=all " + id);
         }
+        String snapDir = environment.get("SNAP");
         String snap = environment.get("SNAP_NAME");
-        if (snap == null && environment.get("SNAP") != null) {
-            snap = "SNAP";
+        if (snap == null || snap.isEmpty()) {
+            snap = snapNameOf(snapDir);
         }
-        if (snap != null) {
-            return new Sandbox("as the Snap " + snap, "a Snap reaches controllers only through its joystick"
-                    + " interface, which must be connected (snap connect " + snap + ":joystick), and this check"
-                    + " cannot see whether it is");
+        if (snap != null || snapDir != null) {
+            String id = snap == null ? "SNAP" : snap;
+            return new Sandbox(snap == null ? "as a Snap" : "as the Snap " + snap, "a Snap reaches controllers only"
+                    + " through its joystick interface, which must be connected (snap connect " + id + ":joystick),"
+                    + " and this check cannot see whether it is");
         }
         String manager = read(root.resolve("run/host/container-manager"));
         String engine = manager != null && !manager.trim().isEmpty() ? manager.trim()
@@ -38,6 +40,15 @@ public record Sandbox(String inside, String grant) {
         return new Sandbox("in a container (" + engine + ")", "a container sees the host's controllers only"
                 + " when started with them, for example docker or podman run --device=/dev/input, or"
                 + " systemd-nspawn --bind=/dev/input, with read access for the container's user");
+    }
+
+    /** The name in a $SNAP of /snap/NAME/REVISION, or null. */
+    private static String snapNameOf(String snapDir) {
+        if (snapDir == null || !snapDir.startsWith("/snap/")) {
+            return null;
+        }
+        String[] parts = snapDir.substring("/snap/".length()).split("/");
+        return parts.length >= 2 && !parts[0].isEmpty() ? parts[0] : null;
     }
 
     /** container= in init's environment (readable only by root), or a container manager's cgroup path. */

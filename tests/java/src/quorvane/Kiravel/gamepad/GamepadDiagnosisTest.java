@@ -45,9 +45,15 @@ class GamepadDiagnosisTest {
         final Path root;
         final Map<String, String> environment = new HashMap<>();
         String osName = "Linux";
+        /** The bus of the devices made from here on: USB unless told. */
+        int bus = 0x0003;
+        private String osArch = "amd64";
+        private int wordBits = 64;
         private int nextInput;
         private final List<Integer> extraGroups = new ArrayList<>();
         private String capEff = "0000000000000000";
+        private boolean fsUidOfNodeOwner;
+        private boolean fsGidOfNodeGroup;
         private final String nodeGroupName;
 
         Tree(Path root, String nodeGroupName) throws IOException {
@@ -66,7 +72,7 @@ class GamepadDiagnosisTest {
             int n = nextInput++;
             Path dir = root.resolve("sys/class/input/input" + n);
             write(dir.resolve("name"), name + "\n");
-            write(dir.resolve("id/bustype"), "0003\n");
+            write(dir.resolve("id/bustype"), String.format("%04x%n", bus));
             write(dir.resolve("id/vendor"), String.format("%04x%n", vendor));
             write(dir.resolve("id/product"), String.format("%04x%n", product));
             List<Integer> types = new ArrayList<>(List.of(0));
@@ -76,10 +82,10 @@ class GamepadDiagnosisTest {
             if (axes.length > 0) {
                 types.add(InputDevice.EV_ABS);
             }
-            write(dir.resolve("capabilities/ev"), bitmap(types.stream().mapToInt(Integer::intValue).toArray()));
-            write(dir.resolve("capabilities/key"), bitmap(keys));
-            write(dir.resolve("capabilities/abs"), bitmap(axes));
-            write(dir.resolve("properties"), bitmap(properties));
+            write(dir.resolve("capabilities/ev"), bitmap(wordBits, types.stream().mapToInt(Integer::intValue).toArray()));
+            write(dir.resolve("capabilities/key"), bitmap(wordBits, keys));
+            write(dir.resolve("capabilities/abs"), bitmap(wordBits, axes));
+            write(dir.resolve("properties"), bitmap(wordBits, properties));
             write(dir.resolve("event" + n + "/uevent"), "MAJOR=13\nMINOR=" + (64 + n) + "\nDEVNAME=input/event" + n + "\n");
             if (mode != null) {
                 Path node = root.resolve("dev/input/event" + n);
@@ -106,8 +112,28 @@ class GamepadDiagnosisTest {
             extraGroups.add(nodeGid());
         }
 
-        void readsAnything() {
-            capEff = "000001ffffffffff";
+        /** The process's effective capabilities, CapEff's hex in /proc/self/status. */
+        void capabilities(String hex) {
+            capEff = hex;
+        }
+
+        /**
+         * The JVM's os.arch and the bitmaps as sysfs prints them to it: in longs of its own size
+         * (a 32-bit process on a 64-bit kernel is shown 32-bit words too). Before the devices.
+         */
+        void arch(String osArch, int wordBits) {
+            this.osArch = osArch;
+            this.wordBits = wordBits;
+        }
+
+        /** The file-system uid (the last of /proc's four) is the nodes' owner; the real, effective and saved ones are not. */
+        void fileSystemUidOfNodeOwner() {
+            fsUidOfNodeOwner = true;
+        }
+
+        /** The file-system gid is the nodes' group; the others are not. */
+        void fileSystemGidOfNodeGroup() {
+            fsGidOfNodeGroup = true;
         }
 
         void file(String path, String text) throws IOException {
@@ -130,13 +156,15 @@ class GamepadDiagnosisTest {
         List<Finding> diagnose() throws IOException {
             int ownerUid = (Integer) Files.getAttribute(root.resolve("dev"), "unix:uid");
             String groups = extraGroups.stream().map(String::valueOf).collect(Collectors.joining(" "));
+            int fsUid = fsUidOfNodeOwner ? ownerUid : GAMER_UID;
+            int fsGid = fsGidOfNodeGroup ? nodeGid() : GAMER_GID;
             write(root.resolve("proc/self/status"), "Name:\tjava\nUid:\t" + GAMER_UID + "\t" + GAMER_UID + "\t"
-                    + GAMER_UID + "\t" + GAMER_UID + "\nGid:\t" + GAMER_GID + "\t" + GAMER_GID + "\t" + GAMER_GID
-                    + "\t" + GAMER_GID + "\nGroups:\t" + groups + "\nCapEff:\t" + capEff + "\n");
+                    + GAMER_UID + "\t" + fsUid + "\nGid:\t" + GAMER_GID + "\t" + GAMER_GID + "\t" + GAMER_GID
+                    + "\t" + fsGid + "\nGroups:\t" + groups + "\nCapEff:\t" + capEff + "\n");
             write(root.resolve("etc/passwd"), "root:x:" + ownerUid + ":" + ownerUid + "::/root:/bin/sh\n"
                     + "gamer:x:" + GAMER_UID + ":" + GAMER_GID + "::/home/gamer:/bin/sh\n");
             write(root.resolve("etc/group"), nodeGroupName + ":x:" + nodeGid() + ":\ngamer:x:" + GAMER_GID + ":\n");
-            return GamepadDiagnosis.diagnose(new GamepadDiagnosis.Host(root, environment, osName, "amd64", false));
+            return GamepadDiagnosis.diagnose(new GamepadDiagnosis.Host(root, environment, osName, osArch, false));
         }
     }
 
@@ -165,12 +193,12 @@ class GamepadDiagnosisTest {
     static final int[] GAMEPAD_KEYS = {BTN_SOUTH, BTN_EAST, 0x133, 0x134, 0x136, 0x137, 0x13a, 0x13b, 0x13c};
     static final int[] GAMEPAD_AXES = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_HAT0X, ABS_HAT0X + 1};
 
-    /** A sysfs bitmap as the kernel prints it on a 64-bit system: hex longs, the highest first. */
-    static String bitmap(int... codes) {
+    /** A sysfs bitmap as the kernel prints it: hex words of {@code wordBits} bits, the highest first. */
+    static String bitmap(int wordBits, int... codes) {
         int max = Arrays.stream(codes).max().orElse(0);
-        long[] words = new long[max / 64 + 1];
+        long[] words = new long[max / wordBits + 1];
         for (int code : codes) {
-            words[code / 64] |= 1L << (code % 64);
+            words[code / wordBits] |= 1L << (code % wordBits);
         }
         StringBuilder text = new StringBuilder();
         for (int i = words.length - 1; i >= 0; i--) {
@@ -212,6 +240,42 @@ class GamepadDiagnosisTest {
         };
     }
 
+    /** A readable pad as a JVM of {@code osArch} sees it, its bitmaps in words of {@code wordBits}. */
+    static Setup readablePadSeenBy(String osArch, int wordBits) {
+        return t -> {
+            t.arch(osArch, wordBits);
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+        };
+    }
+
+    /** A readable pad, and the environment's variables given as name, value, name, value... */
+    static Setup readablePadWithEnvironment(String... variables) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
+            for (int i = 0; i < variables.length; i += 2) {
+                t.environment.put(variables[i], variables[i + 1]);
+            }
+        };
+    }
+
+    /** A pad only root may read, for a process with the effective capabilities {@code capEff}. */
+    static Setup rootOnlyPadWithCapabilities(String capEff) {
+        return t -> {
+            t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
+            t.capabilities(capEff);
+        };
+    }
+
+    /** A flight stick on {@code bus} and a mapping of the user's. */
+    static Setup flightStickWithMapping(int bus, String mapping) {
+        return t -> {
+            t.bus = bus;
+            t.device("Thrustmaster T.16000M", 0x044f, 0xb10a, new int[] {BTN_TRIGGER, BTN_THUMB},
+                new int[] {ABS_X, ABS_Y, ABS_RZ, ABS_THROTTLE}, new int[0], "rw-r--r--");
+            t.environment.put("SDL_GAMECONTROLLERCONFIG", mapping);
+        };
+    }
+
     static Stream<Arguments> cases() {
         return Stream.of(
             fixture("a readable pad", "input",
@@ -242,15 +306,42 @@ class GamepadDiagnosisTest {
                 },
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad only root may read, and a process that may read anything", "root",
+                rootOnlyPadWithCapabilities("000001ffffffffff"),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad only root may read, and a process with CAP_DAC_OVERRIDE alone", "root",
+                rootOnlyPadWithCapabilities("0000000000000002"),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad only root may read, and a process with CAP_DAC_READ_SEARCH alone", "root",
+                rootOnlyPadWithCapabilities("0000000000000004"),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad only root may read, and a process with every capability but those two", "root",
+                rootOnlyPadWithCapabilities("000001fffffffff9"),
+                Kind.UNREADABLE_NODE, new String[] {"cannot read its node /dev/input/event0"}),
+            fixture("a pad only its owner may read, and the owner's file-system uid", "root",
                 t -> {
                     t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------");
-                    t.readsAnything();
+                    t.fileSystemUidOfNodeOwner();
+                },
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad its group may read, and that group's file-system gid", "input",
+                t -> {
+                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-rw----");
+                    t.fileSystemGidOfNodeGroup();
                 },
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a pad only root may read", "root",
                 t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-------"),
                 Kind.UNREADABLE_NODE, new String[] {"owned by root and group root", "rw------- (0600)",
                     "gamer is not in group root", "GROUP=\"input\", MODE=\"0660\"", "sudo usermod -aG input gamer"}),
+            // Joining group root would give far more than the pad: the advice is group input's rule instead.
+            fixture("a pad that group root may read", "root",
+                t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r-----"),
+                Kind.UNREADABLE_NODE, new String[] {"group root with mode rw-r----- (0640)", "gamer is not in group root",
+                    "GROUP=\"input\", MODE=\"0660\"", "sudo usermod -aG input gamer"}),
+            fixture("a pad that group plugdev may read", "plugdev",
+                t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r-----"),
+                Kind.UNREADABLE_NODE, new String[] {"gamer is not in group plugdev", "join group plugdev",
+                    "sudo usermod -aG plugdev gamer"}),
             fixture("a missing node", "input",
                 t -> t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, null),
                 Kind.MISSING_NODE, new String[] {"\"Microsoft X-Box 360 pad\" (045e:028e) has no device node"
@@ -272,6 +363,25 @@ class GamepadDiagnosisTest {
                         "03000000de280000ff11000001000000,Someone else,a:b0,\n"
                             + "03001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,leftx:a0,lefty:a1,");
                 },
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            // A mapping's GUID starts with the bus: 0x0005 is Bluetooth, 0x0003 USB.
+            fixture("a USB flight stick that only a Bluetooth mapping names", "input",
+                flightStickWithMapping(0x0003, "05001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,"),
+                Kind.NOT_A_GAMEPAD, new String[] {"\"Thrustmaster T.16000M\" (044f:b10a) is a joystick or flight stick"}),
+            fixture("a Bluetooth flight stick that a Bluetooth mapping names", "input",
+                flightStickWithMapping(0x0005, "05001234" + "4f0400000ab1000000010000,Stick as a pad,a:b0,b:b1,"),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad seen by a 32-bit JVM (x86), bitmaps in 32-bit words", "input",
+                readablePadSeenBy("x86", 32),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad seen by a 32-bit JVM (arm), bitmaps in 32-bit words", "input",
+                readablePadSeenBy("arm", 32),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad seen by a 64-bit JVM (aarch64), bitmaps in 64-bit words", "input",
+                readablePadSeenBy("aarch64", 64),
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a pad seen by a 64-bit JVM (s390x), bitmaps in 64-bit words", "input",
+                readablePadSeenBy("s390x", 64),
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("Steam's virtual pad beside a real one", "input",
                 t -> {
@@ -313,12 +423,17 @@ class GamepadDiagnosisTest {
                     "no /dev/input here", "as the Flatpak org.example.Game", "--device=input", "--device=all",
                     "flatpak override --user --device=all org.example.Game"}),
             fixture("a Snap", "input",
-                t -> {
-                    t.pad("Microsoft X-Box 360 pad", 0x045e, 0x028e, "rw-r--r--");
-                    t.environment.put("SNAP", "/snap/game/12");
-                    t.environment.put("SNAP_NAME", "game");
-                },
+                readablePadWithEnvironment("SNAP", "/snap/game/12", "SNAP_NAME", "game"),
                 Kind.SANDBOX, new String[] {"as the Snap game", "snap connect game:joystick"},
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            // Snap sets $SNAP to /snap/<name>/<revision>; $SNAP_NAME may be missing from the environment.
+            fixture("a Snap told by $SNAP alone", "input",
+                readablePadWithEnvironment("SNAP", "/snap/game/12"),
+                Kind.SANDBOX, new String[] {"as the Snap game", "snap connect game:joystick"},
+                Kind.NOTHING_WRONG, new String[] {"looks readable"}),
+            fixture("a Snap told by a $SNAP that names no Snap", "input",
+                readablePadWithEnvironment("SNAP", "/opt/game"),
+                Kind.SANDBOX, new String[] {"as a Snap,", "snap connect SNAP:joystick"},
                 Kind.NOTHING_WRONG, new String[] {"looks readable"}),
             fixture("a container named by /run/host/container-manager", "input", hiddenPadWithMarker("run/host/container-manager", "toolbox\n"),
                 Kind.MISSING_NODE, new String[] {"in a container (toolbox)", "--device=/dev/input"}),
@@ -328,6 +443,10 @@ class GamepadDiagnosisTest {
                 Kind.MISSING_NODE, new String[] {"in a container (podman)"}),
             fixture("a container named in init's environment", "input", hiddenPadWithMarker("proc/1/environ", "PATH=/usr/bin\0container=lxc\0"),
                 Kind.MISSING_NODE, new String[] {"in a container (lxc)"}),
+            // An empty container= names nothing: this is told as a place it does not recognise.
+            fixture("an empty container= in init's environment", "input",
+                hiddenPadWithMarker("proc/1/environ", "PATH=/usr/bin\0container=\0"),
+                Kind.MISSING_NODE, new String[] {"no /dev/input here", "does not recognise"}),
             fixture("a container told by its cgroup", "input",
                 t -> {
                     t.noDevInput();
