@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sdl_facts.h"
+#include "virtual_gamepad.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ struct Labels {
 // added for it when not null, and reads its type and labels.
 Labels labels_of(Uint16 vendor, Uint16 product, const char *mapping)
 {
-    SDL_VirtualJoystickDesc desc;
-    SDL_INIT_INTERFACE(&desc);
-    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-    desc.vendor_id = vendor;
-    desc.product_id = product;
-    desc.name = "label probe";
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    SDL_JoystickID id = attach_virtual_gamepad(vendor, product, "label probe");
     EXPECT_NE(id, 0u) << SDL_GetError();
     if (mapping != nullptr) {
         char guid[33];
