@@ -139,6 +139,22 @@ class LoaderStartTest {
         assumeTrue(Files.isExecutable(Path.of("/usr/bin/setpriv")), "no /usr/bin/setpriv");
     }
 
+    private static Boolean nobodyRunsJava;
+
+    /**
+     * User nobody can start this JDK: not so where the JDK itself sits in a folder only root may
+     * enter (a Debian 11 userland unpacked into a checkout in root's home), and the cases are
+     * skipped with that reason.
+     */
+    private static void assumeNobodyRunsJava() throws IOException, InterruptedException {
+        assumeSetpriv();
+        if (nobodyRunsJava == null) {
+            nobodyRunsJava = asNobody("true", List.of("-version")).exitValue() == 0;
+        }
+        assumeTrue(nobodyRunsJava, "the user nobody cannot run " + String.join(" ", ChildJvm.java())
+                + ": it sits in a folder only root may enter");
+    }
+
     /**
      * A class path for user nobody: the jar and the probe's class, copied into the scratch folder
      * and made readable to all, whatever the folders of the checkout allow.
@@ -181,7 +197,7 @@ class LoaderStartTest {
      */
     @Test
     void aFolderOfRootsIsNotAnotherUsersOwn() throws Exception {
-        assumeSetpriv();
+        assumeNobodyRunsJava();
         String classPath = nobodysClassPath(FolderProbe.class);
         Path roots = Files.createDirectory(scratch.resolve("roots"));
         chmod(roots, "rwxr-xr-x");
@@ -200,7 +216,7 @@ class LoaderStartTest {
      */
     @Test
     void aNarrowUmaskStillLoads() throws Exception {
-        assumeSetpriv();
+        assumeNobodyRunsJava();
         String classPath = nobodysClassPath(OddStartProbe.class);
         Path tmp = nobodysFolder("tmp");
         Path empty = Files.createDirectory(scratch.resolve("empty"));
