@@ -412,7 +412,7 @@ public final class GamepadState {
         if (nameOf[slot] != null) {
             to.name(id, nameOf[slot]);
         }
-        for (int button = 0; button < Long.SIZE; button++) {
+        for (int button = 0; button < GamepadButton.COUNT; button++) {
             if ((down[slot] & (1L << button)) != 0) {
                 to.record(DesktopGamepads.RECORD_BUTTON, id, button, 1);
             }

@@ -3,6 +3,7 @@ package quorvane.Kiravel.gamepad.monitor;
 import java.awt.AWTError;
 import java.awt.HeadlessException;
 import java.io.IOException;
+import java.util.Locale;
 import java.util.concurrent.TimeUnit;
 import java.util.function.BooleanSupplier;
 import quorvane.Kiravel.gamepad.DesktopGamepads;
@@ -175,7 +176,7 @@ final class GamepadWindow {
             String where = failure != null ? ", damaged here"
                     : ended ? ", the end of the recording" : controls.paused() ? ", paused" : "";
             long millis = replay.millis();
-            String at = millis < 0 ? "" : " at " + millis / 1000 + "." + (millis % 1000 + 1000 + "").substring(1) + " s";
+            String at = millis < 0 ? "" : String.format(Locale.ROOT, " at %d.%03d s", millis / 1000, millis % 1000);
             return "replay: frame " + frame + at + where + KEYS;
         }
         if (session != null) {

@@ -1,6 +1,7 @@
 package quorvane.Kiravel.gamepad.internal.linux;
 
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.field;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.idField;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.nameOf;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.parseId;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.read;
@@ -51,13 +52,5 @@ public record ProcessIdentity(int uid, int[] gids, boolean readsAnything, String
             }
         }
         return false;
-    }
-
-    private static int idField(String text, int index) {
-        if (text == null) {
-            return -1;
-        }
-        String[] words = text.split("\\s+");
-        return index < words.length ? parseId(words[index]) : -1;
     }
 }

@@ -32,6 +32,34 @@ public final class SmallFiles {
         return null;
     }
 
+    /**
+     * The id at {@code index} among the whitespace-separated words of {@code text} (the words
+     * after "Uid:" in /proc's status, say), or -1 when there is none or it is no number. Scanned
+     * by hand: the loader calls it before the native is bound, where a regular expression costs.
+     */
+    public static int idField(String text, int index) {
+        if (text == null) {
+            return -1;
+        }
+        int at = 0;
+        for (int word = 0; ; word++) {
+            while (at < text.length() && Character.isWhitespace(text.charAt(at))) {
+                at++;
+            }
+            int end = at;
+            while (end < text.length() && !Character.isWhitespace(text.charAt(end))) {
+                end++;
+            }
+            if (end == at) {
+                return -1;
+            }
+            if (word == index) {
+                return parseId(text.substring(at, end));
+            }
+            at = end;
+        }
+    }
+
     public static int parseId(String text) {
         try {
             return Integer.parseInt(text.trim());

@@ -162,14 +162,8 @@ final class OwnFolders {
     }
 
     private static int readUid() {
-        String status = SmallFiles.read(Paths.get("/proc/self/status"));
-        String ids = SmallFiles.field(status, "Uid:");
-        if (ids == null) {
-            return -1; // No /proc: nothing counts as this user's.
-        }
-        // Real, effective, saved and file-system ids, separated by tabs.
-        String[] words = ids.split("\t");
-        return words.length > 1 ? SmallFiles.parseId(words[1]) : -1;
+        // Real, effective, saved and file-system ids; with no /proc, -1: nothing counts as this user's.
+        return SmallFiles.idField(SmallFiles.field(SmallFiles.read(Paths.get("/proc/self/status")), "Uid:"), 1);
     }
 
     /**
