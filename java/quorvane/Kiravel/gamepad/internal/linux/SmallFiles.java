@@ -1,8 +1,8 @@
 package quorvane.Kiravel.gamepad.internal.linux;
 
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 
 /** Reading the small text files of sysfs, /proc and /etc, for the diagnosis and for the loader's user id. */
@@ -12,9 +12,9 @@ public final class SmallFiles {
 
     /** The whole of a small text file, or null when it cannot be read. */
     public static String read(Path file) {
-        try {
-            return new String(Files.readAllBytes(file), StandardCharsets.UTF_8);
-        } catch (IOException | SecurityException e) {
+        try (FileInputStream in = new FileInputStream(file.toFile())) {
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        } catch (IOException | RuntimeException e) {
             return null;
         }
     }
@@ -24,10 +24,17 @@ public final class SmallFiles {
         if (text == null) {
             return null;
         }
-        for (String line : text.split("\n")) {
-            if (line.startsWith(key)) {
-                return line.substring(key.length()).trim();
+        // Found by position, not by splitting the text into lines: the loader asks this of
+        // /proc's status before the native is bound, where each line made a String costs.
+        for (int start = 0; start < text.length(); ) {
+            int end = text.indexOf('\n', start);
+            if (end < 0) {
+                end = text.length();
             }
+            if (text.startsWith(key, start)) {
+                return text.substring(start + key.length(), end).trim();
+            }
+            start = end + 1;
         }
         return null;
     }
@@ -60,12 +67,24 @@ public final class SmallFiles {
         }
     }
 
+    /** A decimal number as Integer.parseInt reads it, or -1 when it is none; read by hand, as the loader asks it too. */
     public static int parseId(String text) {
-        try {
-            return Integer.parseInt(text.trim());
-        } catch (NumberFormatException e) {
+        String digits = text.trim();
+        boolean negative = digits.startsWith("-");
+        int from = negative || digits.startsWith("+") ? 1 : 0;
+        if (from == digits.length()) {
             return -1;
         }
+        long value = 0;
+        for (int i = from; i < digits.length(); i++) {
+            char c = digits.charAt(i);
+            value = value * 10 + (c - '0');
+            if (c < '0' || c > '9' || value > Integer.MAX_VALUE + 1L) {
+                return -1;
+            }
+        }
+        value = negative ? -value : value;
+        return value > Integer.MAX_VALUE ? -1 : (int) value;
     }
 
     /** The name of {@code id} in the text of a passwd- or group-shaped file (name:x:id:...), or null. */

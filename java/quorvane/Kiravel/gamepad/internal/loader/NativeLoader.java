@@ -120,20 +120,26 @@ public final class NativeLoader {
         String explicit = System.getProperty(LIBRARY_PROPERTY, "");
         // An empty value is what a launch script gives for a variable that is not set.
         if (!explicit.isEmpty()) {
-            tryFile(Paths.get(explicit), null, false, "system property " + LIBRARY_PROPERTY + "=" + explicit, target, tried);
+            String problem = tryFile(Paths.get(explicit), null, false, target);
+            if (problem != null) {
+                tried.add("system property " + LIBRARY_PROPERTY + "=" + explicit + ": " + problem);
+            }
             return true;
         }
         String path = System.getProperty("java.library.path", "");
-        String none = "java.library.path (" + path + "): no " + target.fileName() + " there";
+        boolean found = false;
         for (String dir : path.split(File.pathSeparator)) {
             Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
             if (Files.exists(file)) {
-                none = null;
-                if (tryFile(file, null, false, "java.library.path: " + file, target, tried)) {
+                found = true;
+                String problem = tryFile(file, null, false, target);
+                if (problem == null) {
                     return true;
                 }
+                tried.add("java.library.path: " + file + ": " + problem);
             }
         }
+        String none = found ? null : "java.library.path (" + path + "): no " + target.fileName() + " there";
         if (none != null) {
             tried.add(none);
         }
@@ -156,22 +162,24 @@ public final class NativeLoader {
         try {
             Path root = OwnFolders.root(tmpdir);
             copy = Unpacking.shared(entry, root, Unpacking.folderName(target.windows()));
-        } catch (Unpacking.Refused e) {
-            tried.add("jar entry " + resource + ": " + e.getMessage());
-            return true;
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage());
-            return false;
+            // Bytes refused are the jar's fault, not the folder's: a file of the user's own would help.
+            // (Told by instanceof rather than a catch of its own, which would load the class at every start.)
+            return e instanceof Unpacking.Refused;
         }
         try (copy) {
-            if (tryFile(copy.file(), copy.held(), true, "jar entry " + resource + " at " + copy.file(), target, tried)) {
+            String problem = tryFile(copy.file(), copy.held(), true, target);
+            if (problem == null) {
                 tried.remove(none);
+            } else {
+                tried.add("jar entry " + resource + " at " + copy.file() + ": " + problem);
             }
         } catch (IOException e) {
             // Closing a file opened for reading: nothing to report.
         } finally {
             if (copy.temporary()) {
-                Unpacking.remove(copy.file());
+                NewCopies.remove(copy.file());
             }
         }
         return true;
@@ -179,11 +187,10 @@ public final class NativeLoader {
 
     /**
      * Checks and loads one file, through {@code held} where the caller holds it open ({@code
-     * recorded}: the jar's copy, whose bytes are the build's); true when it loaded, otherwise the
-     * reason is added to tried.
+     * recorded}: the jar's copy, whose bytes are the build's); null when it loaded, otherwise the
+     * reason it did not.
      */
-    private static boolean tryFile(Path file, FileChannel held, boolean recorded, String place, Platform target,
-            List<String> tried) {
+    private static String tryFile(Path file, FileChannel held, boolean recorded, Platform target) {
         String problem = null;
         // The jar's copy holds the very bytes the build recorded for this platform (checked when the
         // copy was made, and guarded by its folders since): its headers can tell nothing new.
@@ -198,15 +205,14 @@ public final class NativeLoader {
             try {
                 System.load(file.toAbsolutePath().toString());
                 loadedFrom = file.toString();
-                return true;
+                return null;
             } catch (UnsatisfiedLinkError | SecurityException e) {
                 String message = e.getMessage();
                 problem = explainLoadError(message, Platform.readMaps(),
                         message != null && message.contains("failed to map segment") && onNoexecMount(file));
             }
         }
-        tried.add(place + ": " + problem);
-        return false;
+        return problem;
     }
 
     /**
@@ -253,11 +259,17 @@ public final class NativeLoader {
             return -1;
         }
         int end = version.indexOf('.', 2);
-        try {
-            return Integer.parseInt(version.substring(2, end < 0 ? version.length() : end));
-        } catch (NumberFormatException e) {
-            return -1;
+        end = end < 0 ? version.length() : end;
+        // Read by hand: a catch of NumberFormatException would load that class at every start.
+        int minor = 0;
+        for (int i = 2; i < end; i++) {
+            char c = version.charAt(i);
+            if (c < '0' || c > '9' || minor > 9999) {
+                return -1;
+            }
+            minor = minor * 10 + (c - '0');
         }
+        return end == 2 ? -1 : minor;
     }
 
     /**

@@ -1,10 +1,8 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
 import java.io.File;
-import java.io.FilterInputStream;
 import java.io.IOException;
 import java.io.InputStream;
-import java.net.URISyntaxException;
 import java.net.URL;
 import java.security.CodeSource;
 import java.util.jar.JarFile;
@@ -15,10 +13,14 @@ import java.util.zip.ZipEntry;
  * loader's way, through a URL, costs a cold JVM some 5 ms of class loading, and it would take
  * the first of the class path's jars that has the name. Where the classes come from elsewhere
  * (a directory, a runtime image) the class loader's resources are used.
+ *
+ * <p>The jar is opened once and left open, as the class loader that loaded these classes keeps
+ * it open too: the JDK shares one open file between the two.
  */
 final class OwnJar {
     /** The jar file these classes were loaded from, or null when they come from elsewhere. */
     private static final File JAR = locate();
+    private static JarFile opened;
 
     private OwnJar() {
     }
@@ -32,18 +34,29 @@ final class OwnJar {
             }
             File jar = new File(location.toURI());
             return jar.isFile() ? jar : null;
-        } catch (URISyntaxException | RuntimeException e) {
+        } catch (Exception e) {
+            // A location that names no file (toURI's URISyntaxException among them): read as resources.
             return null;
         }
     }
 
-    /** Whether the resource, a name such as {@code natives/SHA256SUMS}, is there. */
-    static boolean holds(String name) throws IOException {
-        if (JAR == null) {
-            return OwnJar.class.getResource("/" + name) != null;
+    private static synchronized JarFile jar() throws IOException {
+        if (opened == null) {
+            opened = new JarFile(JAR, false);
         }
-        try (JarFile jar = new JarFile(JAR, false)) {
-            return jar.getEntry(name) != null;
+        return opened;
+    }
+
+    /**
+     * The first {@code limit} bytes of the resource {@code name}, none when there is no such
+     * resource; null when the jar lacks {@code required}.
+     */
+    static byte[] readBeside(String required, String name, int limit) throws IOException {
+        if (JAR == null ? OwnJar.class.getResource("/" + required) == null : jar().getEntry(required) == null) {
+            return null;
+        }
+        try (InputStream in = open(name)) {
+            return in == null ? new byte[0] : in.readNBytes(limit);
         }
     }
 
@@ -52,21 +65,7 @@ final class OwnJar {
         if (JAR == null) {
             return OwnJar.class.getResourceAsStream("/" + name);
         }
-        JarFile jar = new JarFile(JAR, false);
-        ZipEntry entry = jar.getEntry(name);
-        if (entry == null) {
-            jar.close();
-            return null;
-        }
-        return new FilterInputStream(jar.getInputStream(entry)) {
-            @Override
-            public void close() throws IOException {
-                try {
-                    super.close();
-                } finally {
-                    jar.close();
-                }
-            }
-        };
+        ZipEntry entry = jar().getEntry(name);
+        return entry == null ? null : jar().getInputStream(entry);
     }
 }

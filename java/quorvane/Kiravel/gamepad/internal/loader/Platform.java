@@ -1,5 +1,6 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
+import java.io.File;
 import java.io.FileInputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -21,11 +22,83 @@ record Platform(String osName, String osArch, String libc) {
     /** Every native a jar can hold, as its directory under {@code natives/}. */
     static final List<String> NATIVES = List.of("linux-x86_64/glibc", "linux-x86_64/musl",
             "linux-aarch64/glibc", "linux-aarch64/musl", "windows-x86_64");
+    private static final String MAPS = "/proc/self/maps";
+    /** How much of a program is read for the name of its loader. */
+    static final int PROGRAM_HEAD = 4096;
+    private static final int ELF_HEADER = 64;
+    private static final int PROGRAM_HEADER = 56;
+    private static final int ELFCLASS64 = 2;
+    private static final int ELFDATA2LSB = 1;
+    private static final int PT_INTERP = 3;
+    /** Far above any loader's path. */
+    private static final int MAX_INTERPRETER = 4096;
 
     /** What this JVM can load. */
     static Platform running() {
         String os = System.getProperty("os.name", "");
-        return new Platform(os, System.getProperty("os.arch", ""), os.equals("Linux") ? libcOfMaps(readMaps()) : null);
+        return new Platform(os, System.getProperty("os.arch", ""), os.equals("Linux") ? libcOfProcess() : null);
+    }
+
+    /**
+     * This process's C library: the one whose dynamic loader its program names (in the first
+     * page of /proc/self/exe; the name's links followed, as one loader's name may lead to another
+     * C library's loader), else, for a program that names none (a loader started as the program,
+     * with the JVM's launcher as its argument, say), the one its maps file shows mapped. A cold
+     * JVM reads the program's page in a fraction of the time it takes to scan the maps file.
+     */
+    static String libcOfProcess() {
+        String loader = interpreterOf(readStart("/proc/self/exe", PROGRAM_HEAD));
+        String libc = loader == null ? null : libcOfFileName(realFileName(loader));
+        return libc != null ? libc : libcOfMaps(readStart(MAPS, Integer.MAX_VALUE));
+    }
+
+    /**
+     * The program interpreter that a 64-bit little-endian ELF file names in its PT_INTERP
+     * segment, from the file's first bytes (its program headers and that name come first);
+     * null when they show none. Every field is checked against the bytes there are.
+     */
+    static String interpreterOf(byte[] head) {
+        if (head.length < ELF_HEADER || head[0] != 0x7f || head[1] != 'E' || head[2] != 'L' || head[3] != 'F'
+                || head[4] != ELFCLASS64 || head[5] != ELFDATA2LSB) {
+            return null;
+        }
+        long headers = little(head, 0x20, 8);
+        int width = (int) little(head, 0x36, 2);
+        int count = (int) little(head, 0x38, 2);
+        if (width < PROGRAM_HEADER || headers < 0 || headers > head.length) {
+            return null;
+        }
+        for (long at = headers; count > 0 && at + PROGRAM_HEADER <= head.length; count--, at += width) {
+            if (little(head, (int) at, 4) == PT_INTERP) {
+                long offset = little(head, (int) at + 8, 8);
+                long size = little(head, (int) at + 32, 8);
+                // The name ends in a zero byte, which the size counts.
+                if (offset < 0 || size < 2 || size > MAX_INTERPRETER || offset > head.length - size) {
+                    return null;
+                }
+                return new String(head, (int) offset, (int) size - 1, StandardCharsets.ISO_8859_1);
+            }
+        }
+        return null;
+    }
+
+    private static long little(byte[] bytes, int at, int width) {
+        long value = 0;
+        for (int i = width - 1; i >= 0; i--) {
+            value = value << 8 | (bytes[at + i] & 0xFF);
+        }
+        return value;
+    }
+
+    /** The name of the file a path leads to, its links followed (Debian 11's ld-linux-x86-64.so.2 leads to ld-2.31.so). */
+    private static String realFileName(String path) {
+        String real;
+        try {
+            real = new File(path).getCanonicalPath();
+        } catch (IOException | RuntimeException e) {
+            real = path;
+        }
+        return real.substring(real.lastIndexOf('/') + 1);
     }
 
     boolean windows() {
@@ -76,15 +149,20 @@ record Platform(String osName, String osArch, String libc) {
      * costs it milliseconds of class loading.
      */
     static String readMaps() {
-        return readFile("/proc/self/maps");
+        return readFile(MAPS);
     }
 
     /** A small text file of /proc, or "" where there is none. */
     static String readFile(String name) {
+        return new String(readStart(name, Integer.MAX_VALUE), StandardCharsets.ISO_8859_1);
+    }
+
+    /** Up to {@code limit} bytes from a file's start; none where it cannot be read. */
+    static byte[] readStart(String name, int limit) {
         try (FileInputStream in = new FileInputStream(name)) {
-            return new String(in.readAllBytes(), StandardCharsets.ISO_8859_1);
-        } catch (IOException | SecurityException e) {
-            return "";
+            return in.readNBytes(limit);
+        } catch (IOException | RuntimeException e) {
+            return new byte[0];
         }
     }
 
@@ -94,22 +172,32 @@ record Platform(String osName, String osArch, String libc) {
      * {@link #libcOfFileName} names them). Null when neither shows.
      */
     static String libcOfMaps(String maps) {
+        return libcOfMaps(maps.getBytes(StandardCharsets.ISO_8859_1));
+    }
+
+    /**
+     * {@link #libcOfMaps(String)} of the file's bytes, in one pass that makes a String only of
+     * the few names that start as a loader's or a C library's do: a cold JVM interprets this, and
+     * every call and copy per line costs it time and compilations on the way to the native.
+     */
+    static String libcOfMaps(byte[] maps) {
         boolean glibc = false;
-        // One pass, each line's file name looked at from its end: a cold JVM interprets this
-        // string work, so the fewer characters visited the better.
-        for (int end = maps.length(); end > 0; ) {
-            int start = maps.lastIndexOf('\n', end - 1) + 1;
-            int lineEnd = end;
-            end = start - 1;
-            int slash = maps.lastIndexOf('/', lineEnd - 1);
-            if (slash < start) {
-                continue;
+        int name = -1;
+        for (int i = 0; i <= maps.length; i++) {
+            byte b = i < maps.length ? maps[i] : (byte) '\n';
+            if (b == '/') {
+                name = i + 1;
+            } else if (b == '\n') {
+                if (name >= 0 && i - name >= 3 && maps[name] == 'l'
+                        && (maps[name + 1] == 'd' && maps[name + 2] == '-' || maps[name + 1] == 'i' && maps[name + 2] == 'b')) {
+                    String libc = libcOfFileName(new String(maps, name, i - name, StandardCharsets.ISO_8859_1));
+                    if (MUSL.equals(libc)) {
+                        return MUSL;
+                    }
+                    glibc |= GLIBC.equals(libc);
+                }
+                name = -1;
             }
-            String libc = libcOfFileName(maps.substring(slash + 1, lineEnd));
-            if (MUSL.equals(libc)) {
-                return MUSL;
-            }
-            glibc |= GLIBC.equals(libc);
         }
         return glibc ? GLIBC : null;
     }

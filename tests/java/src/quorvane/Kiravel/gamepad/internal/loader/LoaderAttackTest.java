@@ -267,7 +267,7 @@ class LoaderAttackTest {
         Path root = OwnFolders.root(tmpdir.toString(), cacheHome);
         assertEquals(cacheHome.resolve("kiravel-gamepad"), root);
         assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(root)));
-        try (Unpacking.Copy copy = Unpacking.privately(ours, root)) {
+        try (Unpacking.Copy copy = NewCopies.privately(ours, root)) {
             assertEquals(root, copy.file().getParent().getParent());
         }
 

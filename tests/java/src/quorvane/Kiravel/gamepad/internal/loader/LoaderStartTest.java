@@ -68,6 +68,29 @@ class LoaderStartTest {
     }
 
     /**
+     * A JVM started by its dynamic loader named as the program (so that the program, to the
+     * kernel, is the loader, which names no loader of its own) still finds its C library, from
+     * what it has mapped, and loads the jar's native.
+     */
+    @Test
+    void aJvmStartedThroughItsLoaderLoadsAsAnyOther() throws Exception {
+        assumeTrue(System.getProperty("kiravel.test.launcher", "").isBlank(), "an emulated JVM is started by qemu, not by its loader");
+        String loader = Platform.interpreterOf(Files.readAllBytes(Path.of("/proc/self/exe")));
+        assertTrue(loader != null && Files.isRegularFile(Path.of(loader)), "this JVM's program names no loader: " + loader);
+        Path tmp = Files.createDirectory(scratch.resolve("tmp"));
+        Path empty = Files.createDirectory(scratch.resolve("empty"));
+        List<String> command = new ArrayList<>(List.of(loader));
+        command.addAll(ChildJvm.java());
+        command.addAll(List.of("--enable-native-access=ALL-UNNAMED", "-Djava.io.tmpdir=" + tmp,
+                "-Djava.library.path=" + empty, "-cp", ChildJvm.testClasses() + ":" + ChildJvm.jar(),
+                OddStartProbe.class.getName()));
+        ChildJvm.Finished child = ChildJvm.runCommand(command, Map.of(), 2);
+        assertEquals(0, child.exitValue(), child.output());
+        assertTrue(Pattern.matches("loaded from " + kept(tmp) + "\ninterrupted false\nvendor 1234\n", child.output()),
+                child.output());
+    }
+
+    /**
      * With a java.io.tmpdir that others may rename things in, the cache folder the environment
      * names: a relative $XDG_CACHE_HOME is passed over, as the XDG rules ask, for user.home's;
      * a relative user.home (as the JVM gives without a passwd entry) is refused with the reason,
@@ -240,7 +263,7 @@ class LoaderStartTest {
             assertTrue(copy.temporary(), copy.file().toString());
             assertEquals(scratch, copy.file().getParent().getParent());
             assertEquals("a DLL", Files.readString(copy.file()));
-            Unpacking.remove(copy.file());
+            NewCopies.remove(copy.file());
         }
         assertEquals("kept", Files.readString(taken.resolve("inside")));
     }
@@ -252,7 +275,7 @@ class LoaderStartTest {
      */
     @Test
     void abandonedPrivateCopiesAreRemoved() throws IOException {
-        long old = System.currentTimeMillis() - 2 * Unpacking.IN_USE.toMillis();
+        long old = System.currentTimeMillis() - 2 * NewCopies.IN_USE.toMillis();
         String gone = OwnFolders.NAME + "-999999999-123";
         Path abandoned = privateCopy(gone, old);
         Path live = privateCopy(OwnFolders.NAME + "-" + ProcessHandle.current().pid() + "-123", old);

@@ -158,6 +158,62 @@ class NativeLoaderTest {
     @Test
     void thisJvmRunsOnGlibc() {
         assertEquals(Platform.GLIBC, Platform.libcOfMaps(Platform.readMaps()));
+        assertEquals(Platform.GLIBC, Platform.libcOfProcess());
+    }
+
+    /**
+     * The first bytes of a 64-bit little-endian ELF program whose program headers, from offset
+     * 64, are the given types, a PT_INTERP among them naming {@code loader} (with its zero byte)
+     * right after them.
+     */
+    private static byte[] program(String loader, int... types) {
+        int headers = 64;
+        int name = headers + 56 * types.length;
+        ByteBuffer head = ByteBuffer.allocate(name + loader.length() + 1).order(ByteOrder.LITTLE_ENDIAN);
+        head.put(new byte[] {0x7f, 'E', 'L', 'F', 2, 1, 1});
+        head.putLong(0x20, headers).putShort(0x36, (short) 56).putShort(0x38, (short) types.length);
+        for (int i = 0; i < types.length; i++) {
+            int at = headers + 56 * i;
+            head.putInt(at, types[i]);
+            if (types[i] == 3) {
+                head.putLong(at + 8, name).putLong(at + 32, loader.length() + 1);
+            }
+        }
+        head.position(name);
+        head.put(loader.getBytes(StandardCharsets.ISO_8859_1));
+        return head.array();
+    }
+
+    private static byte[] changed(byte[] bytes, int at, int value) {
+        byte[] copy = bytes.clone();
+        copy[at] = (byte) value;
+        return copy;
+    }
+
+    static Stream<Arguments> programHeads() {
+        byte[] glibc = program("/lib64/ld-linux-x86-64.so.2", 6, 3, 1);
+        return Stream.of(
+                Arguments.of("glibc's loader after the header table's own entry", glibc, "/lib64/ld-linux-x86-64.so.2"),
+                Arguments.of("musl's loader", program("/lib/ld-musl-x86_64.so.1", 3), "/lib/ld-musl-x86_64.so.1"),
+                Arguments.of("a static program", program("", 6, 1, 1), null),
+                Arguments.of("32-bit", changed(glibc, 4, 1), null),
+                Arguments.of("big-endian", changed(glibc, 5, 2), null),
+                Arguments.of("not ELF", "#!/bin/sh\nexec java \"$@\"\n".repeat(4).getBytes(StandardCharsets.US_ASCII), null),
+                Arguments.of("cut inside the header", Arrays.copyOf(glibc, 40), null),
+                Arguments.of("cut inside the program headers", Arrays.copyOf(glibc, 64 + 56 + 30), null),
+                Arguments.of("cut inside the name", Arrays.copyOf(glibc, glibc.length - 5), null),
+                Arguments.of("headers said to be past the bytes", changed(glibc, 0x21, 0x7f), null),
+                Arguments.of("a header width too small to hold an entry", changed(glibc, 0x36, 8), null),
+                Arguments.of("more headers than the bytes hold", changed(glibc, 0x38, 200), "/lib64/ld-linux-x86-64.so.2"),
+                Arguments.of("a name said to be empty", changed(glibc, 64 + 56 + 32, 1), null),
+                Arguments.of("a name said to start before the file", changed(glibc, 64 + 56 + 15, 0x80), null));
+    }
+
+    /** The loader a program names is read from its first bytes alone, and nothing outside them. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("programHeads")
+    void theProgramNamesItsLoader(String label, byte[] head, String loader) {
+        assertEquals(loader, Platform.interpreterOf(head));
     }
 
     private static final String OLD_GLIBC_ERROR = "/tmp/kiravel-gamepad-1/libkiravel_gamepad.so:"
@@ -218,7 +274,7 @@ class NativeLoaderTest {
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
         Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
-        try (Unpacking.Copy one = Unpacking.privately(entry, scratch); Unpacking.Copy two = Unpacking.privately(entry, scratch)) {
+        try (Unpacking.Copy one = NewCopies.privately(entry, scratch); Unpacking.Copy two = NewCopies.privately(entry, scratch)) {
             assertNotEquals(one.file().getParent(), two.file().getParent());
             for (Unpacking.Copy copy : List.of(one, two)) {
                 Path file = copy.file();
