@@ -3,6 +3,7 @@ package quorvane.Kiravel.gamepad.internal.linux;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.field;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.parseId;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.read;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.words;
 
 import java.io.IOException;
 import java.nio.file.DirectoryStream;
@@ -46,20 +47,43 @@ public record InputDevice(String name, int bus, int vendor, int product, String 
 
     /** Every inputN under {@code classInput} in number order, or null when it cannot be listed. */
     public static List<InputDevice> all(Path classInput, int wordBits) {
-        List<Path> entries = new ArrayList<>();
-        try (DirectoryStream<Path> listing = Files.newDirectoryStream(classInput, "input[0-9]*")) {
-            for (Path entry : listing) {
-                entries.add(entry);
-            }
-        } catch (IOException | SecurityException e) {
+        List<Path> entries = numbered(classInput, "input");
+        if (entries == null) {
             return null;
         }
-        entries.sort((a, b) -> Integer.compare(number(a, "input"), number(b, "input")));
+        // In number order (input2 before input10), sorted in place: a few entries, and no
+        // lambda, whose first use costs a cold JVM milliseconds.
+        for (int i = 1; i < entries.size(); i++) {
+            for (int j = i; j > 0 && number(entries.get(j - 1), "input") > number(entries.get(j), "input"); j--) {
+                entries.set(j, entries.set(j - 1, entries.get(j)));
+            }
+        }
         List<InputDevice> devices = new ArrayList<>();
         for (Path entry : entries) {
             devices.add(of(entry, wordBits));
         }
         return devices;
+    }
+
+    /**
+     * The entries of {@code dir} named {@code prefix} and a digit, then anything, as the glob
+     * "prefix[0-9]*" matches them (told by hand: a glob is compiled to a regular expression);
+     * null when it cannot be listed.
+     */
+    private static List<Path> numbered(Path dir, String prefix) {
+        List<Path> entries = new ArrayList<>();
+        try (DirectoryStream<Path> listing = Files.newDirectoryStream(dir)) {
+            for (Path entry : listing) {
+                String name = entry.getFileName().toString();
+                if (name.startsWith(prefix) && name.length() > prefix.length()
+                        && name.charAt(prefix.length()) >= '0' && name.charAt(prefix.length()) <= '9') {
+                    entries.add(entry);
+                }
+            }
+        } catch (IOException | SecurityException e) {
+            return null;
+        }
+        return entries;
     }
 
     private static int number(Path entry, String prefix) {
@@ -69,21 +93,16 @@ public record InputDevice(String name, int bus, int vendor, int product, String 
     private static InputDevice of(Path dir, int wordBits) {
         String name = read(dir.resolve("name"));
         String event = null;
-        try (DirectoryStream<Path> listing = Files.newDirectoryStream(dir, "event[0-9]*")) {
-            for (Path entry : listing) {
-                String devName = field(read(entry.resolve("uevent")), "DEVNAME=");
-                event = devName != null ? devName : "input/" + entry.getFileName();
-            }
-        } catch (IOException | SecurityException e) {
-            event = null;
+        List<Path> events = numbered(dir, "event");
+        for (Path entry : events == null ? List.<Path>of() : events) {
+            String devName = field(read(entry.resolve("uevent")), "DEVNAME=");
+            event = devName != null ? devName : "input/" + entry.getFileName();
         }
         String hidraw = null;
-        try (DirectoryStream<Path> listing = Files.newDirectoryStream(dir.resolve("device/hidraw"), "hidraw[0-9]*")) {
-            for (Path entry : listing) {
-                hidraw = entry.getFileName().toString();
-            }
-        } catch (IOException | SecurityException e) {
-            hidraw = null; // not a HID device, as a uinput one
+        // None listed for a device that is not a HID one, as a uinput one.
+        List<Path> hidraws = numbered(dir.resolve("device/hidraw"), "hidraw");
+        for (Path entry : hidraws == null ? List.<Path>of() : hidraws) {
+            hidraw = entry.getFileName().toString();
         }
         long[][] bits = {
             bitmap(read(dir.resolve("capabilities/ev")), wordBits),
@@ -111,7 +130,7 @@ public record InputDevice(String name, int bus, int vendor, int product, String 
         if (text == null || text.trim().isEmpty()) {
             return new long[0];
         }
-        String[] words = text.trim().split("\\s+");
+        String[] words = words(text);
         int total = words.length * wordBits;
         long[] bits = new long[(total + 63) / 64];
         for (int i = 0; i < words.length; i++) {

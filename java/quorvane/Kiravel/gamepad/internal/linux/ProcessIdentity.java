@@ -5,6 +5,7 @@ import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.idField;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.nameOf;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.parseId;
 import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.read;
+import static quorvane.Kiravel.gamepad.internal.linux.SmallFiles.words;
 
 import java.nio.file.Path;
 
@@ -23,7 +24,7 @@ public record ProcessIdentity(int uid, int[] gids, boolean readsAnything, String
         int uid = idField(field(status, "Uid:"), 3);
         int gid = idField(field(status, "Gid:"), 3);
         String groupsText = field(status, "Groups:");
-        String[] words = groupsText == null || groupsText.isEmpty() ? new String[0] : groupsText.split("\\s+");
+        String[] words = groupsText == null ? new String[0] : words(groupsText);
         int[] gids = new int[words.length + 1];
         gids[0] = gid;
         for (int i = 0; i < words.length; i++) {

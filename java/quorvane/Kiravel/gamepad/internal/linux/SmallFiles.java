@@ -4,6 +4,8 @@ import java.io.FileInputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
 
 /** Reading the small text files of sysfs, /proc and /etc, for the diagnosis and for the loader's user id. */
 public final class SmallFiles {
@@ -65,6 +67,24 @@ public final class SmallFiles {
             }
             at = end;
         }
+    }
+
+    /** The whitespace-separated words of {@code text}, none for a blank one; split by hand, as a regular expression costs a cold JVM. */
+    public static String[] words(String text) {
+        List<String> words = new ArrayList<>();
+        for (int at = 0, end; at < text.length(); at = end) {
+            while (at < text.length() && Character.isWhitespace(text.charAt(at))) {
+                at++;
+            }
+            end = at;
+            while (end < text.length() && !Character.isWhitespace(text.charAt(end))) {
+                end++;
+            }
+            if (end > at) {
+                words.add(text.substring(at, end));
+            }
+        }
+        return words.toArray(new String[0]);
     }
 
     /** A decimal number as Integer.parseInt reads it, or -1 when it is none; read by hand, as the loader asks it too. */

@@ -188,8 +188,11 @@ final class LibraryFile {
         }
         long value = 0;
         int from = (int) (at - windowStart);
+        // The window's own array, read directly: this runs hundreds of times in a cold JVM,
+        // and every buffer call on the way costs it.
+        byte[] bytes = window.array();
         for (int i = width - 1; i >= 0; i--) {
-            value = value << 8 | (window.get(from + i) & 0xFF);
+            value = value << 8 | (bytes[from + i] & 0xFF);
         }
         return value;
     }
@@ -202,7 +205,8 @@ final class LibraryFile {
         number(at, 1);
         read(name, at);
         int end = 0;
-        while (end < name.limit() && name.get(end) != 0) {
+        byte[] bytes = name.array();
+        while (end < name.limit() && bytes[end] != 0) {
             end++;
         }
         return new String(name.array(), 0, end, StandardCharsets.ISO_8859_1);
@@ -400,6 +404,10 @@ final class LibraryFile {
     }
 
     private static String exportProblem(Set<String> defined) {
+        // Only entry points are collected: all of them there is the usual answer, found at once.
+        if (defined.size() == ENTRY_POINTS.size()) {
+            return null;
+        }
         Set<String> missing = new LinkedHashSet<>(ENTRY_POINTS);
         missing.removeAll(defined);
         if (missing.size() == ENTRY_POINTS.size()) {
