@@ -3,7 +3,6 @@ package quorvane.Kiravel.gamepad.internal.loader;
 import java.io.File;
 import java.io.IOException;
 import java.nio.channels.FileChannel;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
@@ -89,17 +88,20 @@ public final class NativeLoader {
         boolean ownFileWouldHelp = true;
         try {
             ownFileWouldHelp = search(target, tried);
-        } catch (IllegalCallerException e) {
-            // System.load's refusal under --illegal-native-access=deny: no other file would fare better.
-            boolean named = NativeLoader.class.getModule().isNamed();
-            failure = "Could not load the kiravel_gamepad native library: this JVM denies native access to "
-                    + (named ? "module " + MODULE : "code on the class path") + " (--illegal-native-access=deny)."
-                    + " Run java with --enable-native-access="
-                    + (named ? MODULE + " (with a capital K: module names are case-sensitive)" : "ALL-UNNAMED") + ".";
         } catch (VirtualMachineError e) {
             throw e;
         } catch (Throwable e) {
-            tried.add("the search stopped on " + e);
+            // Told apart by instanceof: a catch clause of its own would load the class at every start.
+            if (e instanceof IllegalCallerException) {
+                // System.load's refusal under --illegal-native-access=deny: no other file would fare better.
+                boolean named = NativeLoader.class.getModule().isNamed();
+                failure = "Could not load the kiravel_gamepad native library: this JVM denies native access to "
+                        + (named ? "module " + MODULE : "code on the class path") + " (--illegal-native-access=deny)."
+                        + " Run java with --enable-native-access="
+                        + (named ? MODULE + " (with a capital K: module names are case-sensitive)" : "ALL-UNNAMED") + ".";
+            } else {
+                tried.add("the search stopped on " + e);
+            }
         } finally {
             if (loadedFrom == null) {
                 System.getProperties().remove(OWNER_PROPERTY, claim);
@@ -129,8 +131,9 @@ public final class NativeLoader {
         String path = System.getProperty("java.library.path", "");
         boolean found = false;
         for (String dir : path.split(File.pathSeparator)) {
-            Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
-            if (Files.exists(file)) {
+            // Looked for with java.io, which the JVM has warmed up already, before a Path is made.
+            if (new File(dir.isEmpty() ? "." : dir, target.fileName()).exists()) {
+                Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
                 found = true;
                 String problem = tryFile(file, null, false, target);
                 if (problem == null) {
@@ -206,7 +209,12 @@ public final class NativeLoader {
                 System.load(file.toAbsolutePath().toString());
                 loadedFrom = file.toString();
                 return null;
-            } catch (UnsatisfiedLinkError | SecurityException e) {
+            } catch (UnsatisfiedLinkError | RuntimeException e) {
+                // A security manager's refusal is a reason too; anything else (the refusal of
+                // native access) ends the search.
+                if (e instanceof RuntimeException && !(e instanceof SecurityException)) {
+                    throw e;
+                }
                 String message = e.getMessage();
                 problem = explainLoadError(message, Platform.readMaps(),
                         message != null && message.contains("failed to map segment") && onNoexecMount(file));

@@ -173,7 +173,7 @@ final class OwnFolders {
             }
             throw e;
         }
-        if (!Files.isDirectory(real)) {
+        if (!real.toFile().isDirectory()) {
             throw new IOException(named(tmpdir) + " is not a directory; point -Djava.io.tmpdir at a directory");
         }
         if (!POSIX) {

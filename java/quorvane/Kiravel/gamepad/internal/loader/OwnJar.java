@@ -32,7 +32,10 @@ final class OwnJar {
             if (location == null || !"file".equals(location.getProtocol()) || !location.getPath().endsWith(".jar")) {
                 return null;
             }
-            File jar = new File(location.toURI());
+            // A path without escapes is the file's path as it is (on Linux, where a URL's path is
+            // the file's); the URI's decoding, which a cold JVM interprets slowly, only for the rest.
+            String path = location.getPath();
+            File jar = File.separatorChar == '/' && path.indexOf('%') < 0 ? new File(path) : new File(location.toURI());
             return jar.isFile() ? jar : null;
         } catch (Exception e) {
             // A location that names no file (toURI's URISyntaxException among them): read as resources.
