@@ -36,6 +36,8 @@ final class Unpacking {
     /** Far above the record's few lines; a longer one is read this far only. */
     private static final int MAX_HASHES = 1 << 16;
     static final int SHA256_HEX = 64;
+    /** How long a kept copy's folder counts as marked in use, far less than {@link NewCopies#IN_USE}. */
+    static final long MARKED_FOR = 60 * 60 * 1000L;
 
     /**
      * A native put in place, on Windows held open until {@link #close} (null on Linux, where the
@@ -154,8 +156,13 @@ final class Unpacking {
         if (OwnFolders.problem(base) == null && OwnFolders.problem(dir) == null) {
             Copy copy = keptIfOurs(file);
             if (copy != null) {
-                // Marks the folder as in use, so that no other version's start removes it now.
-                Files.setLastModifiedTime(dir, FileTime.fromMillis(System.currentTimeMillis()));
+                // Marks the folder as in use, so that no other version's start removes it now: at
+                // most once an hour, far inside the day another version waits for, as a cold JVM
+                // takes most of a millisecond to set the time.
+                long now = System.currentTimeMillis();
+                if (now - dir.toFile().lastModified() > MARKED_FOR) {
+                    Files.setLastModifiedTime(dir, FileTime.fromMillis(now));
+                }
                 return copy;
             }
         }

@@ -223,10 +223,20 @@ class LoaderAttackTest {
         if (otherUser) {
             assertTrue(Files.exists(someoneElses.resolve(DLL)));
         }
-        // The first version's start, later, still finds its copy and marks it as in use again.
+        // The first version's start, later, still finds its copy and marks it as in use again,
+        // once it is older than the mark lasts; a folder marked recently is left as it is.
+        long now = System.currentTimeMillis();
+        Files.setLastModifiedTime(fresh, FileTime.fromMillis(now - 2 * Unpacking.MARKED_FOR));
         try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertEquals(fresh.resolve(DLL), copy.file());
         }
+        assertTrue(Files.getLastModifiedTime(fresh).toMillis() >= now - 1000, "an old mark was not renewed");
+        FileTime recent = FileTime.fromMillis(now - Unpacking.MARKED_FOR / 2);
+        Files.setLastModifiedTime(fresh, recent);
+        try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
+            assertEquals(fresh.resolve(DLL), copy.file());
+        }
+        assertEquals(recent, Files.getLastModifiedTime(fresh));
     }
 
     private static Path folder(Path base, String name, String... files) throws IOException {
