@@ -129,7 +129,9 @@ final class Unpacking {
 
     static boolean hex(String text, int from, int to) {
         for (int i = from; i < to; i++) {
-            if (Character.digit(text.charAt(i), 16) < 0) {
+            char c = text.charAt(i);
+            // Compared by hand rather than through Character.digit, which accepts other scripts' digits too.
+            if (!(c >= '0' && c <= '9' || c >= 'a' && c <= 'f' || c >= 'A' && c <= 'F')) {
                 return false;
             }
         }

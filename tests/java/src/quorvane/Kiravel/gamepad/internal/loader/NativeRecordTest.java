@@ -51,6 +51,8 @@ class NativeRecordTest {
                 Arguments.of("with one space only", HASH + " " + NAME + "\n", null),
                 Arguments.of("with a digit short", HASH.substring(1) + "  " + NAME + "\n", null),
                 Arguments.of("with a character that is no hex digit", "g" + HASH.substring(1) + "  " + NAME + "\n", null),
+                Arguments.of("with a digit of another script", "\u0663" + HASH.substring(1) + "  " + NAME + "\n", null),
+                Arguments.of("with a full-width letter", "\uff21" + HASH.substring(1) + "  " + NAME + "\n", null),
                 Arguments.of("empty", "", null));
     }
 
