@@ -56,12 +56,17 @@ final class Terminal {
                     .redirectInput(new File("/dev/tty"))
                     .redirectError(ProcessBuilder.Redirect.DISCARD)
                     .start();
+            // Waited for first, with its bound: reading first would wait for as long as stty runs.
+            // Its answer is a few bytes, far less than a pipe holds, so it never waits on the read.
+            if (!stty.waitFor(1, TimeUnit.SECONDS)) {
+                stty.destroyForcibly();
+                return new Size(0, 0);
+            }
             String answer;
             try (InputStream in = stty.getInputStream()) {
                 answer = new String(in.readAllBytes(), StandardCharsets.US_ASCII).trim();
             }
-            if (!stty.waitFor(1, TimeUnit.SECONDS) || stty.exitValue() != 0) {
-                stty.destroy();
+            if (stty.exitValue() != 0) {
                 return new Size(0, 0);
             }
             String[] rowsAndColumns = answer.split("\\s+");
