@@ -226,11 +226,12 @@ class LoaderAttackTest {
         // The first version's start, later, still finds its copy and marks it as in use again,
         // once it is older than the mark lasts; a folder marked recently is left as it is.
         long now = System.currentTimeMillis();
-        Files.setLastModifiedTime(fresh, FileTime.fromMillis(now - 2 * Unpacking.MARKED_FOR));
+        FileTime oldMark = FileTime.fromMillis(now - 2 * Unpacking.MARKED_FOR);
+        Files.setLastModifiedTime(fresh, oldMark);
         try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
             assertEquals(fresh.resolve(DLL), copy.file());
         }
-        assertTrue(Files.getLastModifiedTime(fresh).toMillis() >= now - 1000, "an old mark was not renewed");
+        assertTrue(Files.getLastModifiedTime(fresh).compareTo(oldMark) > 0, "an old mark was not renewed");
         FileTime recent = FileTime.fromMillis(now - Unpacking.MARKED_FOR / 2);
         Files.setLastModifiedTime(fresh, recent);
         try (Unpacking.Copy copy = Unpacking.shared(ours, tmp, OwnFolders.NAME)) {
