@@ -43,30 +43,15 @@ public final class SmallFiles {
 
     /**
      * The id at {@code index} among the whitespace-separated words of {@code text} (the words
-     * after "Uid:" in /proc's status, say), or -1 when there is none or it is no number. Scanned
-     * by hand: the loader calls it before the native is bound, where a regular expression costs.
+     * after "Uid:" in /proc's status, say), or -1 when there is none or it is no number. Split by
+     * {@link #words}, by hand: the loader calls it before the native is bound.
      */
     public static int idField(String text, int index) {
         if (text == null) {
             return -1;
         }
-        int at = 0;
-        for (int word = 0; ; word++) {
-            while (at < text.length() && Character.isWhitespace(text.charAt(at))) {
-                at++;
-            }
-            int end = at;
-            while (end < text.length() && !Character.isWhitespace(text.charAt(end))) {
-                end++;
-            }
-            if (end == at) {
-                return -1;
-            }
-            if (word == index) {
-                return parseId(text.substring(at, end));
-            }
-            at = end;
-        }
+        String[] words = words(text);
+        return index < words.length ? parseId(words[index]) : -1;
     }
 
     /** The whitespace-separated words of {@code text}, none for a blank one; split by hand, as a regular expression costs a cold JVM. */

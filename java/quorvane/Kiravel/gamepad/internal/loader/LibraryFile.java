@@ -186,15 +186,9 @@ final class LibraryFile {
                 throw new UncheckedIOException(new IOException("it was cut short while being read"));
             }
         }
-        long value = 0;
-        int from = (int) (at - windowStart);
         // The window's own array, read directly: this runs hundreds of times in a cold JVM,
         // and every buffer call on the way costs it.
-        byte[] bytes = window.array();
-        for (int i = width - 1; i >= 0; i--) {
-            value = value << 8 | (bytes[from + i] & 0xFF);
-        }
-        return value;
+        return Platform.little(window.array(), (int) (at - windowStart), width);
     }
 
     /**

@@ -130,10 +130,11 @@ public final class NativeLoader {
         }
         String path = System.getProperty("java.library.path", "");
         boolean found = false;
-        for (String dir : path.split(File.pathSeparator)) {
+        for (String entry : path.split(File.pathSeparator)) {
+            String dir = entry.isEmpty() ? "." : entry;
             // Looked for with java.io, which the JVM has warmed up already, before a Path is made.
-            if (new File(dir.isEmpty() ? "." : dir, target.fileName()).exists()) {
-                Path file = Paths.get(dir.isEmpty() ? "." : dir, target.fileName());
+            if (new File(dir, target.fileName()).exists()) {
+                Path file = Paths.get(dir, target.fileName());
                 found = true;
                 String problem = tryFile(file, null, false, target);
                 if (problem == null) {

@@ -36,7 +36,6 @@ final class NewCopies {
     /** How a part file's name starts; its writer's process id follows. */
     private static final String PART = "unpacking-";
     private static final int PIECE = 1 << 16;
-    private static final int SHA256_HEX = Unpacking.SHA256_HEX;
 
     private NewCopies() {
     }
@@ -176,7 +175,7 @@ final class NewCopies {
         long before = System.currentTimeMillis() - IN_USE.toMillis();
         for (Path other : list(base)) {
             String name = other.getFileName().toString();
-            if (other.equals(keep) || name.length() != SHA256_HEX || !Unpacking.hex(name, 0, SHA256_HEX)
+            if (other.equals(keep) || name.length() != Unpacking.SHA256_HEX || !Unpacking.hex(name, 0, Unpacking.SHA256_HEX)
                     || OwnFolders.problem(other) != null || !untouchedSince(other, before)) {
                 continue;
             }

@@ -68,7 +68,8 @@ final class OwnJar {
         if (JAR == null) {
             return OwnJar.class.getResourceAsStream("/" + name);
         }
-        ZipEntry entry = jar().getEntry(name);
-        return entry == null ? null : jar().getInputStream(entry);
+        JarFile jar = jar();
+        ZipEntry entry = jar.getEntry(name);
+        return entry == null ? null : jar.getInputStream(entry);
     }
 }

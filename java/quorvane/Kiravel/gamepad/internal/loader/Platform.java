@@ -82,7 +82,8 @@ record Platform(String osName, String osArch, String libc) {
         return null;
     }
 
-    private static long little(byte[] bytes, int at, int width) {
+    /** The unsigned little-endian number of {@code width} (1 to 8) bytes at {@code at}. */
+    static long little(byte[] bytes, int at, int width) {
         long value = 0;
         for (int i = width - 1; i >= 0; i--) {
             value = value << 8 | (bytes[at + i] & 0xFF);
