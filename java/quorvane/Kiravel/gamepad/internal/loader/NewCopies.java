@@ -8,6 +8,7 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.DirectoryStream;
 import java.nio.file.FileAlreadyExistsException;
@@ -20,10 +21,11 @@ import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
+import java.util.zip.CRC32;
 
 /**
  * Makes the copies of the jar's native that {@link Unpacking} finds kept: each written to a new
- * file of this user's alone, a piece at a time, hashed on the way and refused unless its SHA-256
+ * file of this user's alone, a piece at a time, checked on the way and refused unless its CRC-32
  * is the recorded one, then moved into place whole; or, where the kept copies' folders are not
  * this user's alone, put in a new private directory of its own and deleted once loaded. A new
  * copy also clears away what other versions and killed starts left, where that is provably
@@ -125,19 +127,20 @@ final class NewCopies {
         return Unpacking.keptIfOurs(file);
     }
     /**
-     * Writes the entry's bytes to a new file of this user's alone, a piece at a time, hashing
-     * them on the way; refuses them, leaving the file to the caller, unless they are the
-     * recorded ones. Failures name the folder.
+     * Writes the entry's bytes to a new file of this user's alone, a piece at a time, taking
+     * their CRC-32 on the way; refuses them, leaving the file to the caller, unless it is the
+     * recorded one. Failures name the folder.
      */
     private static void write(Entry entry, Path file) throws IOException {
-        Sha256 digest = new Sha256();
+        long recorded = recordedCrc32(entry);
+        CRC32 crc = new CRC32();
         byte[] piece = new byte[PIECE];
         ByteBuffer buffer = ByteBuffer.wrap(piece);
         try (InputStream in = entry.open()) {
             try (FileChannel out = FileChannel.open(file, Set.of(StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE),
                     OwnFolders.ownerOnlyFile())) {
                 for (int n; (n = in.read(piece)) > 0; ) {
-                    digest.update(piece, 0, n);
+                    crc.update(piece, 0, n);
                     buffer.clear().limit(n);
                     while (buffer.hasRemaining()) {
                         out.write(buffer);
@@ -147,14 +150,34 @@ final class NewCopies {
                 throw unpackFailure(file.getParent(), e);
             }
         }
-        String found = digest.hex();
-        if (!found.equals(entry.sha256())) {
-            throw new Refused(mismatch(found, entry.sha256()));
+        if (crc.getValue() != recorded) {
+            throw new Refused(mismatch(crc.getValue(), recorded));
         }
     }
-    private static String mismatch(String found, String recorded) {
-        return "its SHA-256 is " + found + ", not the " + recorded + " the jar records for it:"
+    /** The CRC-32 the entry's bytes must have; refused when the jar records none. */
+    static long recordedCrc32(Entry entry) throws IOException {
+        if (entry.given() != null) {
+            CRC32 crc = new CRC32();
+            crc.update(entry.given());
+            return crc.getValue();
+        }
+        byte[] crcs = OwnJar.readBeside(entry.resource(), Unpacking.CRCS, Unpacking.MAX_RECORD);
+        String recorded = crcs == null ? null
+                : Unpacking.recordedHex(new String(crcs, StandardCharsets.UTF_8), entry.resource(), Unpacking.CRC32_HEX);
+        if (recorded == null) {
+            throw new Refused("the jar records no CRC-32 for it in " + Unpacking.CRCS + ": the jar is damaged or was altered");
+        }
+        return Long.parseLong(recorded, 16);
+    }
+
+    private static String mismatch(long found, long recorded) {
+        return "its CRC-32 is " + crc32Hex(found) + ", not the " + crc32Hex(recorded) + " the jar records for it:"
                 + " the jar is damaged or was altered; use an intact copy of it";
+    }
+
+    private static String crc32Hex(long crc) {
+        String digits = Long.toHexString(crc);
+        return "00000000".substring(digits.length()) + digits;
     }
 
     /** A failure to make a folder or file in {@code dir}, said with the folder it was in. */

@@ -16,14 +16,15 @@ import java.util.List;
 import java.util.Locale;
 
 /**
- * The jar's native and the record of its SHA-256, and the copy of it that an earlier start kept:
- * {@code <folder>/<SHA-256>/} holds one per content (see {@link #shared}), which later starts load
- * as it is, without reading the native from the jar or hashing anything. The folders only this
- * user may write to guard it from then on, as they guarded the fresh copy from its check to its
- * load. Where no such copy is there yet, {@link NewCopies} makes one, only from bytes whose
- * SHA-256 is the one the build recorded for the entry in {@link #HASHES}: a damaged jar (or one
- * altered without its record) is refused with that reason rather than handed to the dynamic
- * linker.
+ * The jar's native and its records, and the copy of it that an earlier start kept:
+ * {@code <folder>/<SHA-256>/} holds one per content (see {@link #shared}), named by the SHA-256
+ * the build recorded in {@link #HASHES}, which later starts load as it is, without reading the
+ * native from the jar or checking its bytes again. The folders only this user may write to guard
+ * it from then on, as they guarded the fresh copy from its check to its load. Where no such copy
+ * is there yet, {@link NewCopies} makes one, only from bytes whose CRC-32 is the one the build
+ * recorded for the entry in {@link #CRCS}: a damaged jar (or one altered without its records) is
+ * refused with that reason rather than handed to the dynamic linker. Neither record guards
+ * against someone who can rewrite the jar: they would rewrite its records with it.
  *
  * <p>What runs at every start is kept apart from what makes copies, as each class a cold JVM
  * loads on the way to the native costs it time.
@@ -31,11 +32,14 @@ import java.util.Locale;
 final class Unpacking {
     /** The jar's record of its natives, in sha256sum's format: "SHA-256, two spaces, entry name" a line. */
     static final String HASHES = "natives/SHA256SUMS";
+    /** The jar's record of its natives' CRC-32, zip's and gzip's: "8 hex digits, two spaces, entry name" a line. */
+    static final String CRCS = "natives/CRC32SUMS";
     /** What {@link #recorded} says of an entry the jar lacks. */
     static final String NOT_IN_JAR = "not in the jar";
     /** Far above the record's few lines; a longer one is read this far only. */
-    private static final int MAX_HASHES = 1 << 16;
+    static final int MAX_RECORD = 1 << 16;
     static final int SHA256_HEX = 64;
+    static final int CRC32_HEX = 8;
     /** How long a kept copy's folder counts as marked in use, far less than {@link NewCopies#IN_USE}. */
     static final long MARKED_FOR = 60 * 60 * 1000L;
 
@@ -65,8 +69,8 @@ final class Unpacking {
     }
 
     /**
-     * A jar entry and the SHA-256 the build recorded for it. Its bytes are read from the jar only
-     * when a copy is made, or come from {@code given}.
+     * A jar entry and the SHA-256 the build recorded for it. Its bytes, and the CRC-32 they are
+     * checked against, are read from the jar only when a copy is made, or come from {@code given}.
      */
     record Entry(String resource, String sha256, byte[] given) {
         String fileName() {
@@ -85,21 +89,14 @@ final class Unpacking {
         }
     }
 
-    /** An entry of the given bytes, recorded as they are. */
-    static Entry of(String resource, byte[] bytes) {
-        Sha256 digest = new Sha256();
-        digest.update(bytes, 0, bytes.length);
-        return new Entry(resource, digest.hex(), bytes);
-    }
-
     /** The jar's entry with the SHA-256 the jar records for it; its bytes are not read here. */
     static Entry recorded(String resource) throws IOException {
         // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
-        byte[] hashes = OwnJar.readBeside(resource, HASHES, MAX_HASHES);
+        byte[] hashes = OwnJar.readBeside(resource, HASHES, MAX_RECORD);
         if (hashes == null) {
             throw new IOException(NOT_IN_JAR);
         }
-        String recorded = recordedSha256(new String(hashes, StandardCharsets.UTF_8), resource);
+        String recorded = recordedHex(new String(hashes, StandardCharsets.UTF_8), resource, SHA256_HEX);
         if (recorded == null) {
             throw new IOException("the jar records no SHA-256 for it in " + HASHES + ": the jar is damaged or was altered");
         }
@@ -107,21 +104,22 @@ final class Unpacking {
     }
 
     /**
-     * The SHA-256 that a text of sha256sum's format records for {@code name}, in lower case, or
-     * null. As {@code sha256sum -c} reads it: 64 hex digits in either case, a space, a space or
-     * the binary marker '*', then the name exactly; lines end in LF or CRLF.
+     * The digest of {@code digits} hex digits that a text of sha256sum's format records for
+     * {@code name}, in lower case, or null. As {@code sha256sum -c} reads it: the digits in
+     * either case, a space, a space or the binary marker '*', then the name exactly; lines end in
+     * LF or CRLF.
      */
-    static String recordedSha256(String sums, String name) {
+    static String recordedHex(String sums, String name, int digits) {
         for (int start = 0, end; start < sums.length(); start = end + 1) {
             end = sums.indexOf('\n', start);
             if (end < 0) {
                 end = sums.length();
             }
             int stop = end > start && sums.charAt(end - 1) == '\r' ? end - 1 : end;
-            if (stop - start == SHA256_HEX + 2 + name.length() && sums.charAt(start + SHA256_HEX) == ' '
-                    && (sums.charAt(start + SHA256_HEX + 1) == ' ' || sums.charAt(start + SHA256_HEX + 1) == '*')
-                    && sums.startsWith(name, start + SHA256_HEX + 2) && hex(sums, start, start + SHA256_HEX)) {
-                return sums.substring(start, start + SHA256_HEX).toLowerCase(Locale.ROOT);
+            if (stop - start == digits + 2 + name.length() && sums.charAt(start + digits) == ' '
+                    && (sums.charAt(start + digits + 1) == ' ' || sums.charAt(start + digits + 1) == '*')
+                    && sums.startsWith(name, start + digits + 2) && hex(sums, start, start + digits)) {
+                return sums.substring(start, start + digits).toLowerCase(Locale.ROOT);
             }
         }
         return null;

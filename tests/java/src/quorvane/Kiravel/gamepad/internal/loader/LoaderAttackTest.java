@@ -60,7 +60,7 @@ class LoaderAttackTest {
 
     private static Unpacking.Entry entry(String content) {
         byte[] bytes = content.getBytes(StandardCharsets.US_ASCII);
-        return Unpacking.of("natives/windows-x86_64/" + DLL, bytes);
+        return NativeLoaderTest.entryOf("natives/windows-x86_64/" + DLL, bytes);
     }
 
     private static void chmod(Path path, int mode) throws IOException {
@@ -336,14 +336,16 @@ class LoaderAttackTest {
                         bytes[bytes.length / 2] ^= 1;
                     }
                     return bytes;
-                }, "its SHA-256 is \\p{XDigit}{64}, not the \\p{XDigit}{64} the jar records for it:"
+                }, "its CRC-32 is \\p{XDigit}{8}, not the \\p{XDigit}{8} the jar records for it:"
                         + " the jar is damaged or was altered; use an intact copy of it"),
                 Arguments.of("a record that lacks the native", (JarChange) (name, bytes) -> !name.equals(Unpacking.HASHES) ? bytes
                         : new String(bytes, StandardCharsets.UTF_8).lines().filter(line -> !line.endsWith(GLIBC_ENTRY))
                                 .map(line -> line + "\n").collect(Collectors.joining()).getBytes(StandardCharsets.UTF_8),
                         Pattern.quote("the jar records no SHA-256 for it in natives/SHA256SUMS: the jar is damaged or was altered")),
                 Arguments.of("no record at all", (JarChange) (name, bytes) -> name.equals(Unpacking.HASHES) ? null : bytes,
-                        Pattern.quote("the jar records no SHA-256 for it in natives/SHA256SUMS: the jar is damaged or was altered")));
+                        Pattern.quote("the jar records no SHA-256 for it in natives/SHA256SUMS: the jar is damaged or was altered")),
+                Arguments.of("no CRC-32 record", (JarChange) (name, bytes) -> name.equals(Unpacking.CRCS) ? null : bytes,
+                        Pattern.quote("the jar records no CRC-32 for it in natives/CRC32SUMS: the jar is damaged or was altered")));
     }
 
     /** A jar damaged or altered after the build: its native is refused with that reason, before anything is unpacked. */

@@ -251,7 +251,7 @@ class LoaderStartTest {
         assertEquals(0, child.exitValue(), child.output());
     }
 
-    private static final Unpacking.Entry DLL = Unpacking.of("natives/windows-x86_64/kiravel_gamepad.dll",
+    private static final Unpacking.Entry DLL = NativeLoaderTest.entryOf("natives/windows-x86_64/kiravel_gamepad.dll",
             "a DLL".getBytes(StandardCharsets.US_ASCII));
 
     /** Something that cannot be replaced at the copy's name: a private copy instead, not a failure. */

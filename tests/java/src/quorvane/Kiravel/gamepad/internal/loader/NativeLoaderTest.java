@@ -358,6 +358,15 @@ class NativeLoaderTest {
         }
     }
 
+    /** An entry of the given bytes, recorded as they are. */
+    static Unpacking.Entry entryOf(String resource, byte[] bytes) {
+        try {
+            return new Unpacking.Entry(resource, sha256(bytes), bytes);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
     static String sha256(byte[] bytes) throws IOException {
         try {
             return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes));

@@ -2,40 +2,16 @@ package quorvane.Kiravel.gamepad.internal.loader;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
-import java.util.HexFormat;
-import java.util.Random;
 import java.util.stream.Stream;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
-import org.junit.jupiter.params.provider.ValueSource;
 
-/** The jar's record of its natives: the digest the loader computes, and the lines it accepts as sha256sum does. */
+/** The jar's records of its natives: the lines the loader accepts, as sha256sum accepts them. */
 class NativeRecordTest {
     private static final String NAME = "natives/linux-x86_64/glibc/libkiravel_gamepad.so";
     private static final String HASH = "341a9e9253b0b7314f0527317b63aec99b9fafbff0f64868af18e90ed3b48f4f";
     private static final String OTHER = "0".repeat(64);
-
-    /**
-     * Every length around the block and padding bounds, fed in pieces of every size class, gives
-     * the JDK's SHA-256.
-     */
-    @ParameterizedTest(name = "{0} bytes")
-    @ValueSource(ints = {0, 1, 3, 55, 56, 57, 63, 64, 65, 119, 120, 127, 128, 129, 1000, 65_536 + 17, 300_001})
-    void theDigestIsSha256(int length) throws NoSuchAlgorithmException {
-        byte[] bytes = new byte[length];
-        new Random(length).nextBytes(bytes);
-        String expected = HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes));
-        for (int piece : new int[] {1, 7, 64, 65, 4096, Math.max(1, length)}) {
-            Sha256 digest = new Sha256();
-            for (int at = 0; at < length; at += piece) {
-                digest.update(bytes, at, Math.min(piece, length - at));
-            }
-            assertEquals(expected, digest.hex(), "pieces of " + piece);
-        }
-    }
 
     static Stream<Arguments> records() {
         return Stream.of(
@@ -59,6 +35,21 @@ class NativeRecordTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("records")
     void recordsAreReadAsSha256sumReadsThem(String label, String sums, String recorded) {
-        assertEquals(recorded, Unpacking.recordedSha256(sums, NAME));
+        assertEquals(recorded, Unpacking.recordedHex(sums, NAME, Unpacking.SHA256_HEX));
+    }
+
+    static Stream<Arguments> crcRecords() {
+        return Stream.of(
+                Arguments.of("as the build writes it", OTHER + "  x\n0a814a77  " + NAME + "\n", "0a814a77"),
+                Arguments.of("in upper case, with CRLF", "0A814A77  " + NAME + "\r\n", "0a814a77"),
+                Arguments.of("a SHA-256 line", HASH + "  " + NAME + "\n", null),
+                Arguments.of("with a digit short", "a814a77  " + NAME + "\n", null));
+    }
+
+    /** The CRC-32 record is read by the same rules, and a SHA-256 line is never taken for a CRC-32 one. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("crcRecords")
+    void crcRecordsAreReadAlike(String label, String sums, String recorded) {
+        assertEquals(recorded, Unpacking.recordedHex(sums, NAME, Unpacking.CRC32_HEX));
     }
 }
