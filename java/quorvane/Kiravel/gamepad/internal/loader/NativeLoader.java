@@ -153,19 +153,32 @@ public final class NativeLoader {
             return false;
         }
         String resource = Platform.resource(from);
-        Unpacking.Entry entry;
+        String sha256;
         try {
-            entry = Unpacking.recorded(resource);
+            sha256 = Unpacking.recordedSha256(resource);
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage()
                     + (Unpacking.NOT_IN_JAR.equals(e.getMessage()) ? "; the jar holds " + Platform.heldNatives() : ""));
             return true;
         }
         String tmpdir = System.getProperty("java.io.tmpdir", "");
+        String folder = Unpacking.folderName(target.windows());
+        Path root;
+        Path kept;
+        try {
+            root = OwnFolders.root(tmpdir);
+            kept = Unpacking.kept(root, folder, sha256, target.fileName());
+        } catch (IOException e) {
+            tried.add("jar entry " + resource + ": " + e.getMessage());
+            return false;
+        }
+        if (kept != null) {
+            loadCopy(resource, kept, null, target, tried, none);
+            return true;
+        }
         Unpacking.Copy copy;
         try {
-            Path root = OwnFolders.root(tmpdir);
-            copy = Unpacking.shared(entry, root, Unpacking.folderName(target.windows()));
+            copy = Unpacking.shared(new Unpacking.Entry(resource, sha256, null), root, folder);
         } catch (IOException e) {
             tried.add("jar entry " + resource + ": " + e.getMessage());
             // Bytes refused are the jar's fault, not the folder's: a file of the user's own would help.
@@ -173,12 +186,7 @@ public final class NativeLoader {
             return e instanceof Unpacking.Refused;
         }
         try (copy) {
-            String problem = tryFile(copy.file(), copy.held(), true, target);
-            if (problem == null) {
-                tried.remove(none);
-            } else {
-                tried.add("jar entry " + resource + " at " + copy.file() + ": " + problem);
-            }
+            loadCopy(resource, copy.file(), copy.held(), target, tried, none);
         } catch (IOException e) {
             // Closing a file opened for reading: nothing to report.
         } finally {
@@ -187,6 +195,16 @@ public final class NativeLoader {
             }
         }
         return true;
+    }
+
+    /** Loads the jar's copy at {@code file}; what java.library.path lacked is no reason once it loads. */
+    private static void loadCopy(String resource, Path file, FileChannel held, Platform target, List<String> tried, String none) {
+        String problem = tryFile(file, held, true, target);
+        if (problem == null) {
+            tried.remove(none);
+        } else {
+            tried.add("jar entry " + resource + " at " + file + ": " + problem);
+        }
     }
 
     /**

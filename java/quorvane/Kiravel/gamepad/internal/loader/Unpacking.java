@@ -91,6 +91,11 @@ final class Unpacking {
 
     /** The jar's entry with the SHA-256 the jar records for it; its bytes are not read here. */
     static Entry recorded(String resource) throws IOException {
+        return new Entry(resource, recordedSha256(resource), null);
+    }
+
+    /** The SHA-256 the jar records for its entry {@code resource}, which must be in the jar too. */
+    static String recordedSha256(String resource) throws IOException {
         // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
         byte[] hashes = OwnJar.readBeside(resource, HASHES, MAX_RECORD);
         if (hashes == null) {
@@ -100,7 +105,7 @@ final class Unpacking {
         if (recorded == null) {
             throw new IOException("the jar records no SHA-256 for it in " + HASHES + ": the jar is damaged or was altered");
         }
-        return new Entry(resource, recorded, null);
+        return recorded;
     }
 
     /**
@@ -156,17 +161,43 @@ final class Unpacking {
         if (OwnFolders.problem(base) == null && OwnFolders.problem(dir) == null) {
             Copy copy = keptIfOurs(file);
             if (copy != null) {
-                // Marks the folder as in use, so that no other version's start removes it now: at
-                // most once an hour, far inside the day another version waits for, as a cold JVM
-                // takes most of a millisecond to set the time.
-                long now = System.currentTimeMillis();
-                if (now - dir.toFile().lastModified() > MARKED_FOR) {
-                    Files.setLastModifiedTime(dir, FileTime.fromMillis(now));
-                }
+                markInUse(dir);
                 return copy;
             }
         }
         return NewCopies.shared(entry, root, base, dir, file);
+    }
+
+    /**
+     * {@link #shared}'s kept copy where nothing needs holding, as a path: on Linux, where the
+     * folders alone keep others out. Null when there is none yet, and on Windows, where a kept
+     * copy is held open ({@link #shared}). A later start takes this way, which spares a cold
+     * JVM the classes of a copy in the making.
+     */
+    static Path kept(Path root, String folder, String sha256, String fileName) throws IOException {
+        if (!OwnFolders.posix()) {
+            return null;
+        }
+        Path base = root.resolve(folder);
+        Path dir = base.resolve(sha256);
+        Path file = dir.resolve(fileName);
+        if (OwnFolders.problem(base) != null || OwnFolders.problem(dir) != null || OwnFolders.fileProblem(file) != null) {
+            return null;
+        }
+        markInUse(dir);
+        return file;
+    }
+
+    /**
+     * Marks a kept copy's folder as in use, so that no other version's start removes it now: at
+     * most once an hour, far inside the day another version waits for, as a cold JVM takes most
+     * of a millisecond to set the time.
+     */
+    private static void markInUse(Path dir) throws IOException {
+        long now = System.currentTimeMillis();
+        if (now - dir.toFile().lastModified() > MARKED_FOR) {
+            Files.setLastModifiedTime(dir, FileTime.fromMillis(now));
+        }
     }
 
     /**
