@@ -10,14 +10,12 @@ import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
-import java.nio.file.DirectoryStream;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
-import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
@@ -33,8 +31,11 @@ import java.util.zip.CRC32;
  * any native.
  */
 final class NewCopies {
-    /** A folder or file of another start younger than this may be about to be loaded by it. */
-    static final Duration IN_USE = Duration.ofDays(1);
+    /**
+     * A folder or file of another start younger than this, a day in milliseconds, may be about
+     * to be loaded by it. (A Duration's first use costs a cold JVM BigInteger's setting up.)
+     */
+    static final long IN_USE = 24 * 60 * 60 * 1000L;
     /** How a part file's name starts; its writer's process id follows. */
     private static final String PART = "unpacking-";
     private static final int PIECE = 1 << 16;
@@ -95,8 +96,10 @@ final class NewCopies {
 
     /** Makes {@code dir} unless it exists; true when this user alone owns it. */
     private static boolean ownFolder(Path root, Path dir) throws IOException {
-        // Looked at first: a later start finds it there, and an exception costs a cold JVM dearly.
-        if (!Files.exists(dir, LinkOption.NOFOLLOW_LINKS)) {
+        // Looked at first, through java.io, which tells a missing folder without an exception, as
+        // NIO's check throws one inside: an exception costs a cold JVM dearly. A link that leads
+        // nowhere looks missing too; making the folder then fails, and the check below says why.
+        if (!dir.toFile().exists()) {
             try {
                 Files.createDirectory(dir, OwnFolders.ownerOnly());
                 OwnFolders.undoUmask(dir);
@@ -114,15 +117,20 @@ final class NewCopies {
      */
     private static Copy placed(Entry entry, Path file) throws IOException {
         Path part = file.resolveSibling(PART + myPid() + "-" + System.nanoTime() + ".part");
+        boolean moved = false;
         try {
             write(entry, part);
             Files.move(part, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+            moved = true;
         } catch (Refused e) {
             throw e;
         } catch (IOException e) {
             return null;
         } finally {
-            Files.deleteIfExists(part);
+            // Only what is left: deleting a file that is not there costs a cold JVM an exception.
+            if (!moved) {
+                Files.deleteIfExists(part);
+            }
         }
         return Unpacking.keptIfOurs(file);
     }
@@ -195,7 +203,7 @@ final class NewCopies {
      * JVM has loaded cannot be deleted on Windows, and stays until a later start.
      */
     static void removeOtherVersions(Path base, Path keep, String fileName) {
-        long before = System.currentTimeMillis() - IN_USE.toMillis();
+        long before = System.currentTimeMillis() - IN_USE;
         for (Path other : list(base)) {
             String name = other.getFileName().toString();
             if (other.equals(keep) || name.length() != Unpacking.SHA256_HEX || !Unpacking.hex(name, 0, Unpacking.SHA256_HEX)
@@ -218,7 +226,7 @@ final class NewCopies {
      * in them. A process of another PID namespace sharing the folder would be as old.
      */
     static void removeAbandoned(Path root, String fileName) {
-        long before = System.currentTimeMillis() - IN_USE.toMillis();
+        long before = System.currentTimeMillis() - IN_USE;
         for (Path dir : list(root)) {
             long pid = pidOf(dir.getFileName().toString(), OwnFolders.NAME + "-");
             if (pid <= 0 || running(pid) || OwnFolders.problem(dir) != null
@@ -287,15 +295,18 @@ final class NewCopies {
         }
     }
 
-    /** A directory's entries, listed whole first (Windows cannot remove a directory open for listing); none when it cannot be read. */
+    /**
+     * A directory's entries, listed whole first (Windows cannot remove a directory open for
+     * listing), through java.io, whose listing classes a JVM has loaded at its start already;
+     * none when it cannot be read.
+     */
     private static List<Path> list(Path dir) {
         List<Path> entries = new ArrayList<>();
-        try (DirectoryStream<Path> listing = Files.newDirectoryStream(dir)) {
-            for (Path entry : listing) {
-                entries.add(entry);
+        String[] names = dir.toFile().list();
+        if (names != null) {
+            for (String name : names) {
+                entries.add(dir.resolve(name));
             }
-        } catch (IOException | RuntimeException e) {
-            // Unreadable: nothing to clean.
         }
         return entries;
     }

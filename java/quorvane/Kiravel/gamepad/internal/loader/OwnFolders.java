@@ -11,9 +11,11 @@ import java.nio.file.OpenOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.attribute.FileAttribute;
+import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * Whether a folder is this user's alone, so that no one else can swap what it holds; how to make
@@ -42,16 +44,25 @@ final class OwnFolders {
 
     /** For a new directory: only this user may enter it. */
     static FileAttribute<?>[] ownerOnly() {
-        return POSIX ? posix("rwx------") : WindowsFolders.ownerOnly(true);
+        return POSIX ? posix(ownerOnlyDirectory()) : WindowsFolders.ownerOnly(true);
     }
 
     /** For a new file: only this user may read or change it. */
     static FileAttribute<?>[] ownerOnlyFile() {
-        return POSIX ? posix("rw-------") : WindowsFolders.ownerOnly(false);
+        return POSIX ? posix(Set.of(PosixFilePermission.OWNER_READ, PosixFilePermission.OWNER_WRITE))
+                : WindowsFolders.ownerOnly(false);
     }
 
-    private static FileAttribute<?>[] posix(String permissions) {
-        return new FileAttribute<?>[] {PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString(permissions))};
+    /**
+     * rwx------, made only when a folder is: a later start makes none. Named one by one, as
+     * parsing "rwx------" builds an EnumSet, whose first use costs a cold JVM reflection.
+     */
+    private static Set<PosixFilePermission> ownerOnlyDirectory() {
+        return Set.of(PosixFilePermission.OWNER_READ, PosixFilePermission.OWNER_WRITE, PosixFilePermission.OWNER_EXECUTE);
+    }
+
+    private static FileAttribute<?>[] posix(Set<PosixFilePermission> permissions) {
+        return new FileAttribute<?>[] {PosixFilePermissions.asFileAttribute(permissions)};
     }
 
     /**
@@ -140,7 +151,7 @@ final class OwnFolders {
     /** Gives a folder just made the owner-only mode asked for, which a umask such as 0277 cuts down. */
     static void undoUmask(Path dir) throws IOException {
         if (POSIX) {
-            Files.setPosixFilePermissions(dir, PosixFilePermissions.fromString("rwx------"));
+            Files.setPosixFilePermissions(dir, ownerOnlyDirectory());
         }
     }
 

@@ -157,8 +157,9 @@ final class Unpacking {
         Path base = root.resolve(folder);
         Path dir = base.resolve(entry.sha256());
         Path file = dir.resolve(entry.fileName());
-        // Only looked at: a later start finds everything in place.
-        if (OwnFolders.problem(base) == null && OwnFolders.problem(dir) == null) {
+        // Only looked at: a later start finds everything in place. Where nothing is there at all,
+        // java.io tells so without the exceptions NIO's checks would throw.
+        if (file.toFile().exists() && OwnFolders.problem(base) == null && OwnFolders.problem(dir) == null) {
             Copy copy = keptIfOurs(file);
             if (copy != null) {
                 markInUse(dir);
@@ -181,7 +182,7 @@ final class Unpacking {
         Path base = root.resolve(folder);
         Path dir = base.resolve(sha256);
         Path file = dir.resolve(fileName);
-        if (OwnFolders.problem(base) != null || OwnFolders.problem(dir) != null || OwnFolders.fileProblem(file) != null) {
+        if (!file.toFile().exists() || OwnFolders.problem(base) != null || OwnFolders.problem(dir) != null || OwnFolders.fileProblem(file) != null) {
             return null;
         }
         markInUse(dir);

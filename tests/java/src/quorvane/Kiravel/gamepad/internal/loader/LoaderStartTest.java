@@ -275,7 +275,7 @@ class LoaderStartTest {
      */
     @Test
     void abandonedPrivateCopiesAreRemoved() throws IOException {
-        long old = System.currentTimeMillis() - 2 * NewCopies.IN_USE.toMillis();
+        long old = System.currentTimeMillis() - 2 * NewCopies.IN_USE;
         String gone = OwnFolders.NAME + "-999999999-123";
         Path abandoned = privateCopy(gone, old);
         Path live = privateCopy(OwnFolders.NAME + "-" + ProcessHandle.current().pid() + "-123", old);
