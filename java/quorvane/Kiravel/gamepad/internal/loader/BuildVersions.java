@@ -17,7 +17,7 @@ public final class BuildVersions {
 
     static {
         Properties versions = new Properties();
-        try (InputStream in = OwnJar.open("quorvane/Kiravel/gamepad/versions.properties")) {
+        try (InputStream in = Unpacking.ownJarResource("quorvane/Kiravel/gamepad/versions.properties")) {
             if (in != null) {
                 versions.load(in);
             }

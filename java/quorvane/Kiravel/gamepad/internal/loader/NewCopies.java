@@ -169,7 +169,7 @@ final class NewCopies {
             crc.update(entry.given());
             return crc.getValue();
         }
-        byte[] crcs = OwnJar.readBeside(entry.resource(), Unpacking.CRCS, Unpacking.MAX_RECORD);
+        byte[] crcs = Unpacking.readBeside(entry.resource(), Unpacking.CRCS, Unpacking.MAX_RECORD);
         String recorded = crcs == null ? null
                 : Unpacking.recordedHex(new String(crcs, StandardCharsets.UTF_8), entry.resource(), Unpacking.CRC32_HEX);
         if (recorded == null) {

@@ -1,8 +1,10 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
 import java.io.ByteArrayInputStream;
+import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
+import java.net.URL;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -11,12 +13,16 @@ import java.nio.file.OpenOption;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.FileTime;
+import java.security.CodeSource;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.jar.JarFile;
+import java.util.zip.ZipEntry;
 
 /**
- * The jar's native and its records, and the copy of it that an earlier start kept:
+ * The jar's native and its records, read straight from the jar these classes came from, and the
+ * copy of the native that an earlier start kept:
  * {@code <folder>/<SHA-256>/} holds one per content (see {@link #shared}), named by the SHA-256
  * the build recorded in {@link #HASHES}, which later starts load as it is, without reading the
  * native from the jar or checking its bytes again. The folders only this user may write to guard
@@ -81,7 +87,7 @@ final class Unpacking {
             if (given != null) {
                 return new ByteArrayInputStream(given);
             }
-            InputStream in = OwnJar.open(resource);
+            InputStream in = ownJarResource(resource);
             if (in == null) {
                 throw new IOException(NOT_IN_JAR);
             }
@@ -97,7 +103,7 @@ final class Unpacking {
     /** The SHA-256 the jar records for its entry {@code resource}, which must be in the jar too. */
     static String recordedSha256(String resource) throws IOException {
         // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
-        byte[] hashes = OwnJar.readBeside(resource, HASHES, MAX_RECORD);
+        byte[] hashes = readBeside(resource, HASHES, MAX_RECORD);
         if (hashes == null) {
             throw new IOException(NOT_IN_JAR);
         }
@@ -240,5 +246,65 @@ final class Unpacking {
         } catch (IOException e) {
             // Opened for reading only: nothing was lost.
         }
+    }
+
+    // The jar these classes came from, read straight from that jar: the class loader's way,
+    // through a URL, costs a cold JVM some 5 ms of class loading, and it would take the first of
+    // the class path's jars that has the name. Where the classes come from elsewhere (a
+    // directory, a runtime image) the class loader's resources are used. The jar is opened once
+    // and left open, as the class loader that loaded these classes keeps it open too: the JDK
+    // shares one open file between the two. (Here rather than in a class of its own, which a
+    // cold JVM would load at every start.)
+
+    /** The jar file these classes were loaded from, or null when they come from elsewhere. */
+    private static final File JAR = locate();
+    private static JarFile opened;
+
+    private static File locate() {
+        try {
+            CodeSource source = Unpacking.class.getProtectionDomain().getCodeSource();
+            URL location = source == null ? null : source.getLocation();
+            if (location == null || !"file".equals(location.getProtocol()) || !location.getPath().endsWith(".jar")) {
+                return null;
+            }
+            // A path without escapes is the file's path as it is (on Linux, where a URL's path is
+            // the file's); the URI's decoding, which a cold JVM interprets slowly, only for the rest.
+            String path = location.getPath();
+            File jar = File.separatorChar == '/' && path.indexOf('%') < 0 ? new File(path) : new File(location.toURI());
+            return jar.isFile() ? jar : null;
+        } catch (Exception e) {
+            // A location that names no file (toURI's URISyntaxException among them): read as resources.
+            return null;
+        }
+    }
+
+    private static synchronized JarFile jar() throws IOException {
+        if (opened == null) {
+            opened = new JarFile(JAR, false);
+        }
+        return opened;
+    }
+
+    /**
+     * The first {@code limit} bytes of the resource {@code name}, none when there is no such
+     * resource; null when the jar lacks {@code required}.
+     */
+    static byte[] readBeside(String required, String name, int limit) throws IOException {
+        if (JAR == null ? Unpacking.class.getResource("/" + required) == null : jar().getEntry(required) == null) {
+            return null;
+        }
+        try (InputStream in = ownJarResource(name)) {
+            return in == null ? new byte[0] : in.readNBytes(limit);
+        }
+    }
+
+    /** The resource's bytes, to be closed by the caller; null when there is none. */
+    static InputStream ownJarResource(String name) throws IOException {
+        if (JAR == null) {
+            return Unpacking.class.getResourceAsStream("/" + name);
+        }
+        JarFile jar = jar();
+        ZipEntry entry = jar.getEntry(name);
+        return entry == null ? null : jar.getInputStream(entry);
     }
 }
