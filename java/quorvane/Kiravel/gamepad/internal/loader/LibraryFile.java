@@ -281,7 +281,11 @@ final class LibraryFile {
             if (count > MAX_SYMBOLS) {
                 return tooMany(count + " dynamic symbols");
             }
-            for (long i = 0, at = number(symbols + 24, 8); i < count && defined.size() < ENTRY_POINTS.size(); i++, at += 24) {
+            // Read from the last symbol back: a linker puts the symbols a library defines after the
+            // ones it imports (as its hash table needs), so the entry points come first this way,
+            // and a cold JVM reads a few dozen fields rather than hundreds.
+            long first = number(symbols + 24, 8);
+            for (long i = count - 1, at = first + 24 * i; i >= 0 && defined.size() < ENTRY_POINTS.size(); i--, at -= 24) {
                 // A symbol of global or weak binding with a section is one the library defines.
                 long binding = number(at + 4, 1) >> 4;
                 if ((binding == STB_GLOBAL || binding == STB_WEAK) && number(at + 6, 2) != 0
