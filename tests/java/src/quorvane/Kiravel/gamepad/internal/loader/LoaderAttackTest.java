@@ -238,6 +238,12 @@ class LoaderAttackTest {
             assertEquals(fresh.resolve(DLL), copy.file());
         }
         assertEquals(recent, Files.getLastModifiedTime(fresh));
+        // The same on the way a later start on Linux takes, which makes no copy record.
+        assertEquals(fresh.resolve(DLL), Unpacking.kept(tmp, OwnFolders.NAME, ours.sha256(), DLL));
+        assertEquals(recent, Files.getLastModifiedTime(fresh));
+        Files.setLastModifiedTime(fresh, oldMark);
+        assertEquals(fresh.resolve(DLL), Unpacking.kept(tmp, OwnFolders.NAME, ours.sha256(), DLL));
+        assertTrue(Files.getLastModifiedTime(fresh).compareTo(oldMark) > 0, "an old mark was not renewed on a later start's way");
     }
 
     private static Path folder(Path base, String name, String... files) throws IOException {

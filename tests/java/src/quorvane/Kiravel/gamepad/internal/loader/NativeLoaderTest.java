@@ -314,12 +314,13 @@ class NativeLoaderTest {
         assertArrayEquals(library, Files.readAllBytes(file));
         assertEquals("rwx------", PosixFilePermissions.toString(Files.getPosixFilePermissions(base)));
 
-        // A later start finds the same bytes and leaves the file alone.
+        // A later start finds the same bytes and leaves the file alone, by either way to it.
         FileTime marked = FileTime.fromMillis(1_000_000_000_000L);
         Files.setLastModifiedTime(file, marked);
         try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
             assertEquals(file, copy.file());
         }
+        assertEquals(file, Unpacking.kept(scratch, OwnFolders.NAME, entry.sha256(), FILE_NAME));
         assertEquals(marked, Files.getLastModifiedTime(file));
 
         // A file at the copy's name that is not this user's alone (others may write to it, or it
@@ -330,6 +331,7 @@ class NativeLoaderTest {
                 () -> relink(file, elsewhere));
         for (Runnable spoil : untrusted) {
             spoil.run();
+            assertNull(Unpacking.kept(scratch, OwnFolders.NAME, entry.sha256(), FILE_NAME), "an untrusted copy was kept");
             try (Unpacking.Copy copy = Unpacking.shared(entry, scratch, OwnFolders.NAME)) {
                 assertEquals(file, copy.file());
             }
