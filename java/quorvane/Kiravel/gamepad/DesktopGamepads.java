@@ -60,8 +60,8 @@ public final class DesktopGamepads {
      * Linux, {@code kiravel_gamepad.dll} on Windows) in each directory of
      * {@code java.library.path}, in order; then the jar's own native for this operating system,
      * architecture and, on Linux, C library (glibc or musl, told from the loader the running JVM
-     * has mapped). The jar's copy is made from bytes with the SHA-256 the build recorded for
-     * them, once, and kept in a folder named by that SHA-256 under {@code java.io.tmpdir} (on
+     * has mapped). The jar's copy is made from bytes with the CRC-32 the build recorded for
+     * them, once, and kept in a folder named by the SHA-256 it recorded for them under {@code java.io.tmpdir} (on
      * Linux in the user's cache folder instead where others could rename things in
      * {@code java.io.tmpdir}), which later starts load as it is while this user alone owns it;
      * where that folder is not this user's alone, in a new private directory, deleted once

@@ -1,12 +1,12 @@
 package quorvane.Kiravel.gamepad.internal.loader;
 
+import java.io.File;
 import java.io.IOException;
 import java.io.RandomAccessFile;
 import java.io.UncheckedIOException;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.LinkedHashSet;
 import java.util.List;
@@ -98,17 +98,24 @@ final class LibraryFile {
      * stands against it.
      */
     static String problem(Path file, Platform running) {
-        if (!Files.exists(file)) {
+        return problem(file.toFile(), running);
+    }
+
+    /**
+     * {@link #problem(Path, Platform)} through java.io, whose classes the JVM has loaded already
+     * (for the class path's jars): a file named by the user needs none of NIO's.
+     */
+    static String problem(File file, Platform running) {
+        if (!file.exists()) {
             return "no such file";
         }
-        if (Files.isDirectory(file)) {
+        if (file.isDirectory()) {
             return "a directory, not the library file";
         }
-        if (!Files.isRegularFile(file)) {
+        if (!file.isFile()) {
             return "not a regular file";
         }
-        // A RandomAccessFile rather than a channel: the JVM has its classes loaded already, for the class path's jars.
-        try (RandomAccessFile plain = new RandomAccessFile(file.toFile(), "r")) {
+        try (RandomAccessFile plain = new RandomAccessFile(file, "r")) {
             return problem(null, plain, plain.length(), running);
         } catch (IOException e) {
             return "cannot be read: " + e.getMessage();

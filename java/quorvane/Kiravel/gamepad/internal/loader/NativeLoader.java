@@ -4,7 +4,6 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.channels.FileChannel;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -122,7 +121,9 @@ public final class NativeLoader {
         String explicit = System.getProperty(LIBRARY_PROPERTY, "");
         // An empty value is what a launch script gives for a variable that is not set.
         if (!explicit.isEmpty()) {
-            String problem = tryFile(Paths.get(explicit), null, false, target);
+            // Judged and loaded through java.io, whose classes the JVM has warmed up already: a
+            // named file needs none of NIO's.
+            String problem = tryFile(new File(explicit), null, false, target);
             if (problem != null) {
                 tried.add("system property " + LIBRARY_PROPERTY + "=" + explicit + ": " + problem);
             }
@@ -132,9 +133,8 @@ public final class NativeLoader {
         boolean found = false;
         for (String entry : path.split(File.pathSeparator)) {
             String dir = entry.isEmpty() ? "." : entry;
-            // Looked for with java.io, which the JVM has warmed up already, before a Path is made.
-            if (new File(dir, target.fileName()).exists()) {
-                Path file = Paths.get(dir, target.fileName());
+            File file = new File(dir, target.fileName());
+            if (file.exists()) {
                 found = true;
                 String problem = tryFile(file, null, false, target);
                 if (problem == null) {
@@ -199,7 +199,7 @@ public final class NativeLoader {
 
     /** Loads the jar's copy at {@code file}; what java.library.path lacked is no reason once it loads. */
     private static void loadCopy(String resource, Path file, FileChannel held, Platform target, List<String> tried, String none) {
-        String problem = tryFile(file, held, true, target);
+        String problem = tryFile(file.toFile(), held, true, target);
         if (problem == null) {
             tried.remove(none);
         } else {
@@ -212,7 +212,7 @@ public final class NativeLoader {
      * recorded}: the jar's copy, whose bytes are the build's); null when it loaded, otherwise the
      * reason it did not.
      */
-    private static String tryFile(Path file, FileChannel held, boolean recorded, Platform target) {
+    private static String tryFile(File file, FileChannel held, boolean recorded, Platform target) {
         String problem = null;
         // The jar's copy holds the very bytes the build recorded for this platform (checked when the
         // copy was made, and guarded by its folders since): its headers can tell nothing new.
@@ -225,7 +225,7 @@ public final class NativeLoader {
         }
         if (problem == null) {
             try {
-                System.load(file.toAbsolutePath().toString());
+                System.load(file.getAbsolutePath());
                 loadedFrom = file.toString();
                 return null;
             } catch (UnsatisfiedLinkError | RuntimeException e) {
@@ -328,10 +328,10 @@ public final class NativeLoader {
         return noexec;
     }
 
-    private static boolean onNoexecMount(Path file) {
+    private static boolean onNoexecMount(File file) {
         try {
-            Path directory = file.toAbsolutePath().getParent().toRealPath();
-            return onNoexecMount(Platform.readFile("/proc/self/mountinfo"), directory.toString());
+            String directory = file.getAbsoluteFile().getParentFile().getCanonicalPath();
+            return onNoexecMount(Platform.readFile("/proc/self/mountinfo"), directory);
         } catch (IOException | RuntimeException e) {
             return false;
         }
