@@ -163,7 +163,7 @@ final class NewCopies {
         }
     }
     /** The CRC-32 the entry's bytes must have; refused when the jar records none. */
-    static long recordedCrc32(Entry entry) throws IOException {
+    private static long recordedCrc32(Entry entry) throws IOException {
         if (entry.given() != null) {
             CRC32 crc = new CRC32();
             crc.update(entry.given());

@@ -188,7 +188,8 @@ final class Unpacking {
         Path base = root.resolve(folder);
         Path dir = base.resolve(sha256);
         Path file = dir.resolve(fileName);
-        if (!file.toFile().exists() || OwnFolders.problem(base) != null || OwnFolders.problem(dir) != null || OwnFolders.fileProblem(file) != null) {
+        if (!file.toFile().exists() || OwnFolders.problem(base) != null || OwnFolders.problem(dir) != null
+                || OwnFolders.fileProblem(file) != null) {
             return null;
         }
         markInUse(dir);
