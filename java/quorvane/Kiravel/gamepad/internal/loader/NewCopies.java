@@ -8,7 +8,6 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
@@ -169,11 +168,9 @@ final class NewCopies {
             crc.update(entry.given());
             return crc.getValue();
         }
-        byte[] crcs = Unpacking.readBeside(entry.resource(), Unpacking.CRCS, Unpacking.MAX_RECORD);
-        String recorded = crcs == null ? null
-                : Unpacking.recordedHex(new String(crcs, StandardCharsets.UTF_8), entry.resource(), Unpacking.CRC32_HEX);
+        String recorded = Unpacking.recordedDigest(entry.resource(), Unpacking.CRCS, Unpacking.CRC32_HEX);
         if (recorded == null) {
-            throw new Refused("the jar records no CRC-32 for it in " + Unpacking.CRCS + ": the jar is damaged or was altered");
+            throw new Refused(Unpacking.noRecord("CRC-32", Unpacking.CRCS));
         }
         return Long.parseLong(recorded, 16);
     }

@@ -40,10 +40,10 @@ final class Unpacking {
     static final String HASHES = "natives/SHA256SUMS";
     /** The jar's record of its natives' CRC-32, zip's and gzip's: "8 hex digits, two spaces, entry name" a line. */
     static final String CRCS = "natives/CRC32SUMS";
-    /** What {@link #recorded} says of an entry the jar lacks. */
+    /** What {@link #recordedDigest} says of an entry the jar lacks. */
     static final String NOT_IN_JAR = "not in the jar";
     /** Far above the record's few lines; a longer one is read this far only. */
-    static final int MAX_RECORD = 1 << 16;
+    private static final int MAX_RECORD = 1 << 16;
     static final int SHA256_HEX = 64;
     static final int CRC32_HEX = 8;
     /** How long a kept copy's folder counts as marked in use, far less than {@link NewCopies#IN_USE}. */
@@ -95,23 +95,31 @@ final class Unpacking {
         }
     }
 
-    /** The jar's entry with the SHA-256 the jar records for it; its bytes are not read here. */
-    static Entry recorded(String resource) throws IOException {
-        return new Entry(resource, recordedSha256(resource), null);
-    }
-
     /** The SHA-256 the jar records for its entry {@code resource}, which must be in the jar too. */
     static String recordedSha256(String resource) throws IOException {
-        // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
-        byte[] hashes = readBeside(resource, HASHES, MAX_RECORD);
-        if (hashes == null) {
-            throw new IOException(NOT_IN_JAR);
-        }
-        String recorded = recordedHex(new String(hashes, StandardCharsets.UTF_8), resource, SHA256_HEX);
+        String recorded = recordedDigest(resource, HASHES, SHA256_HEX);
         if (recorded == null) {
-            throw new IOException("the jar records no SHA-256 for it in " + HASHES + ": the jar is damaged or was altered");
+            throw new IOException(noRecord("SHA-256", HASHES));
         }
         return recorded;
+    }
+
+    /**
+     * The digest of {@code digits} hex digits that the jar's {@code record} holds for its entry
+     * {@code resource}, in lower case; null when the record has no line for it.
+     */
+    static String recordedDigest(String resource, String record, int digits) throws IOException {
+        // A jar that lacks the entry loads no copy, whatever a start of another jar may have kept.
+        byte[] lines = readBeside(resource, record, MAX_RECORD);
+        if (lines == null) {
+            throw new IOException(NOT_IN_JAR);
+        }
+        return recordedHex(new String(lines, StandardCharsets.UTF_8), resource, digits);
+    }
+
+    /** What a record without a line for the entry says. */
+    static String noRecord(String digest, String record) {
+        return "the jar records no " + digest + " for it in " + record + ": the jar is damaged or was altered";
     }
 
     /**
@@ -163,9 +171,8 @@ final class Unpacking {
         Path base = root.resolve(folder);
         Path dir = base.resolve(entry.sha256());
         Path file = dir.resolve(entry.fileName());
-        // Only looked at: a later start finds everything in place. Where nothing is there at all,
-        // java.io tells so without the exceptions NIO's checks would throw.
-        if (file.toFile().exists() && OwnFolders.problem(base) == null && OwnFolders.problem(dir) == null) {
+        // Only looked at: a later start finds everything in place.
+        if (inOwnFolders(base, dir, file)) {
             Copy copy = keptIfOurs(file);
             if (copy != null) {
                 markInUse(dir);
@@ -188,12 +195,19 @@ final class Unpacking {
         Path base = root.resolve(folder);
         Path dir = base.resolve(sha256);
         Path file = dir.resolve(fileName);
-        if (!file.toFile().exists() || OwnFolders.problem(base) != null || OwnFolders.problem(dir) != null
-                || OwnFolders.fileProblem(file) != null) {
+        if (!inOwnFolders(base, dir, file) || OwnFolders.fileProblem(file) != null) {
             return null;
         }
         markInUse(dir);
         return file;
+    }
+
+    /**
+     * Whether {@code file} is there, in folders this user alone owns; where nothing is there at
+     * all, java.io tells so without the exceptions NIO's checks would throw.
+     */
+    private static boolean inOwnFolders(Path base, Path dir, Path file) {
+        return file.toFile().exists() && OwnFolders.problem(base) == null && OwnFolders.problem(dir) == null;
     }
 
     /**
@@ -290,7 +304,7 @@ final class Unpacking {
      * The first {@code limit} bytes of the resource {@code name}, none when there is no such
      * resource; null when the jar lacks {@code required}.
      */
-    static byte[] readBeside(String required, String name, int limit) throws IOException {
+    private static byte[] readBeside(String required, String name, int limit) throws IOException {
         if (JAR == null ? Unpacking.class.getResource("/" + required) == null : jar().getEntry(required) == null) {
             return null;
         }

@@ -273,7 +273,7 @@ class NativeLoaderTest {
 
     @Test
     void unpacksIntoAFreshOwnerOnlyDirectory() throws IOException {
-        Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
+        Unpacking.Entry entry = new Unpacking.Entry(GLIBC_ENTRY, Unpacking.recordedSha256(GLIBC_ENTRY), null);
         try (Unpacking.Copy one = NewCopies.privately(entry, scratch); Unpacking.Copy two = NewCopies.privately(entry, scratch)) {
             assertNotEquals(one.file().getParent(), two.file().getParent());
             for (Unpacking.Copy copy : List.of(one, two)) {
@@ -302,7 +302,7 @@ class NativeLoaderTest {
      */
     @Test
     void sharedUnpackingKeepsOneCopyPerContent() throws IOException {
-        Unpacking.Entry entry = Unpacking.recorded(GLIBC_ENTRY);
+        Unpacking.Entry entry = new Unpacking.Entry(GLIBC_ENTRY, Unpacking.recordedSha256(GLIBC_ENTRY), null);
         byte[] library = Files.readAllBytes(ChildJvm.glibcLibrary());
         Path base = scratch.resolve("kiravel-gamepad");
         Path file;
@@ -771,7 +771,7 @@ class NativeLoaderTest {
 
     @Test
     void entryMissingFromTheJarIsAnIoError() {
-        IOException missing = assertThrows(IOException.class, () -> Unpacking.recorded("natives/linux-x86_64/none/libkiravel_gamepad.so"));
+        IOException missing = assertThrows(IOException.class, () -> Unpacking.recordedSha256("natives/linux-x86_64/none/libkiravel_gamepad.so"));
         assertEquals(Unpacking.NOT_IN_JAR, missing.getMessage());
     }
 
