@@ -29,8 +29,8 @@ java_run=("$JAVA" -cp "$BENCH_CLASSES"
 echo "bench: running (about a minute)..." >&2
 "${java_run[@]}" run >>"$rows"
 "$DRAIN_BENCH" >>"$rows"
-echo "bench: start times against a hello-world JVM (about two minutes)..." >&2
-JAVA="$JAVA" JAR="$JAR" BENCH_CLASSES="$BENCH_CLASSES" BENCH_CLASS_DIR="$BENCH_CLASS_DIR" START_TIMER="$START_TIMER" \
+echo "bench: start times against a hello-world JVM (about three minutes)..." >&2
+JAVA="$JAVA" JAR="$JAR" BENCH_CLASSES="$BENCH_CLASSES" BENCH_CLASS_DIR="$BENCH_CLASS_DIR" GAME_JAR="$GAME_JAR" START_TIMER="$START_TIMER" \
     BRIDGE_glibc="$BRIDGE_glibc" bash "$root/bench/start.sh" >>"$rows"
 
 # Resident memory: fresh JVMs, bridge and bare SDL alternating.

@@ -81,16 +81,22 @@ final class LibraryFile {
     private final FileChannel channel;
     private final RandomAccessFile plain;
     private final long size;
-    /** The bytes from {@code windowStart} on, as far as the last read filled them. */
-    private final ByteBuffer window = ByteBuffer.allocate(WINDOW);
-    private long windowStart = -1;
-    private final ByteBuffer name = ByteBuffer.allocate(MAX_NAME);
+    /**
+     * Two windows on the file, each holding the bytes from its start on as far as its last read
+     * filled it: one for the tables, one for the names they point to, so that reading a table's
+     * entries and their names in turn does not make either read again.
+     */
+    private static final int TABLES = 0;
+    private static final int NAMES = 1;
+    private final ByteBuffer[] windows = {ByteBuffer.allocate(WINDOW), ByteBuffer.allocate(WINDOW)};
+    private final long[] windowStarts = {-1, -1};
 
     private LibraryFile(FileChannel channel, RandomAccessFile plain, long size) {
         this.channel = channel;
         this.plain = plain;
         this.size = size;
-        window.limit(0);
+        windows[TABLES].limit(0);
+        windows[NAMES].limit(0);
     }
 
     /**
@@ -181,21 +187,41 @@ final class LibraryFile {
         buffer.flip();
     }
 
-    /** The unsigned little-endian number of {@code width} (1 to 8) bytes at {@code at}. */
+    /** The unsigned little-endian number of {@code width} (1 to 8) bytes at {@code at}, of a table. */
     private long number(long at, int width) throws Outside {
+        return number(TABLES, at, width);
+    }
+
+    /** {@link #number(long, int)} through the window {@code which}. */
+    private long number(int which, long at, int width) throws Outside {
         if (at < 0 || at > size - width) {
             throw new Outside();
         }
-        if (at < windowStart || at + width > windowStart + window.limit()) {
-            windowStart = at;
-            read(window, at);
-            if (window.limit() < width) {
+        // The window's own array, read directly: this runs hundreds of times in a cold JVM,
+        // and every buffer call on the way costs it.
+        return Platform.little(windows[which].array(), cover(which, at, width), width);
+    }
+
+    /**
+     * Makes the window {@code which} hold the {@code length} bytes at {@code at}, which lie in
+     * the file; returns where they start in its array. A new window starts at a multiple of its
+     * size, so that reads near each other, forward or back, share it: a symbol table read from
+     * its end costs a read or two rather than one per symbol. Only a span across such a
+     * boundary starts a window at itself.
+     */
+    private int cover(int which, long at, int length) {
+        ByteBuffer window = windows[which];
+        long start = windowStarts[which];
+        if (at < start || at + length > start + window.limit()) {
+            long aligned = at - at % WINDOW;
+            start = at + length <= aligned + WINDOW ? aligned : at;
+            windowStarts[which] = start;
+            read(window, start);
+            if (window.limit() < at + length - start) {
                 throw new UncheckedIOException(new IOException("it was cut short while being read"));
             }
         }
-        // The window's own array, read directly: this runs hundreds of times in a cold JVM,
-        // and every buffer call on the way costs it.
-        return Platform.little(window.array(), (int) (at - windowStart), width);
+        return (int) (at - start);
     }
 
     /**
@@ -203,14 +229,15 @@ final class LibraryFile {
      * longer, and the cut bounds the work that a file of many long names can ask for.
      */
     private String string(long at) throws Outside {
-        number(at, 1);
-        read(name, at);
-        int end = 0;
-        byte[] bytes = name.array();
-        while (end < name.limit() && bytes[end] != 0) {
+        number(NAMES, at, 1);
+        int length = (int) Math.min(MAX_NAME, size - at);
+        int from = cover(NAMES, at, length);
+        byte[] bytes = windows[NAMES].array();
+        int end = from;
+        while (end < from + length && bytes[end] != 0) {
             end++;
         }
-        return new String(name.array(), 0, end, StandardCharsets.ISO_8859_1);
+        return new String(bytes, from, end - from, StandardCharsets.ISO_8859_1);
     }
 
     /**
@@ -221,7 +248,7 @@ final class LibraryFile {
         String prefix = "Java_";
         for (int i = 0; i < prefix.length(); i++) {
             // A byte that differs (the terminating zero included) ends the comparison before the next is read.
-            if (at + i >= size || number(at + i, 1) != prefix.charAt(i)) {
+            if (at + i >= size || number(NAMES, at + i, 1) != prefix.charAt(i)) {
                 return false;
             }
         }
