@@ -40,7 +40,8 @@ final class LibraryFile {
     static final int MAX_EXPORT_NAMES = 4096;
     /** No name the checks look for is longer. */
     private static final int MAX_NAME = 255;
-    private static final int WINDOW = 8192;
+    /** The size of each of the two windows the file is read through. */
+    static final int WINDOW = 8192;
     private static final long ELF_MAGIC = 0x464c457fL;
     private static final long MZ = 0x5a4d;
     private static final long PE_SIGNATURE = 0x4550;

@@ -83,6 +83,41 @@ final class CraftedFiles {
     }
 
     /**
+     * The library with its dynamic string table copied to its end and pointed at there, placed so
+     * that {@code name} starts {@code before} bytes ahead of a multiple of {@code window}: the
+     * name is read across a window's edge. A {@code change} of 0 or more alters the name's byte
+     * at that index.
+     */
+    static Path nameAcrossAnEdge(Path library, Path to, String name, int window, int before, int change)
+            throws IOException {
+        byte[] original = Files.readAllBytes(library);
+        ByteBuffer elf = elf(original);
+        int symbols = sectionHeader(elf, 11);
+        int link = (int) elf.getLong(40) + 64 * elf.getInt(symbols + 40);
+        int strings = (int) elf.getLong(link + 24);
+        int length = (int) elf.getLong(link + 32);
+        byte[] wanted = (name + "\0").getBytes(StandardCharsets.US_ASCII);
+        int offset = -1;
+        for (int at = strings; offset < 0 && at + wanted.length <= strings + length; at++) {
+            if (Arrays.equals(original, at, at + wanted.length, wanted, 0, wanted.length)) {
+                offset = at - strings;
+            }
+        }
+        if (offset < 0) {
+            throw new AssertionError("no name " + name + " in the dynamic string table");
+        }
+        int edge = (original.length / window + 2) * window;
+        int table = edge - before - offset;
+        byte[] bytes = Arrays.copyOf(original, table + length);
+        System.arraycopy(original, strings, bytes, table, length);
+        if (change >= 0) {
+            bytes[table + offset + change] ^= 0x20;
+        }
+        elf(bytes).putLong(link + 24, table);
+        return Files.write(to, bytes);
+    }
+
+    /**
      * The library grown to the largest size the checker reads, its dynamic symbol table moved
      * to the end: {@code symbols} defined global symbols (or as many as fit, for a negative
      * count), each named by the same run of 'A's that fills the rest of the file.

@@ -67,6 +67,23 @@ class CraftedLibraryTest {
         assertNull(LibraryFile.problem(past, LINUX));
     }
 
+    /**
+     * The file is read through windows: each entry point's name, and the "Java_" it starts with,
+     * read across a window's edge, is read whole (the bridge is judged the bridge), and the
+     * name's last byte, past the edge, is read as it is (changed, that name is missing).
+     */
+    @Test
+    void namesAcrossAWindowsEdgeAreReadWhole() throws IOException {
+        Path library = ChildJvm.glibcLibrary();
+        for (String entry : LibraryFile.ENTRY_POINTS) {
+            Path whole = CraftedFiles.nameAcrossAnEdge(library, scratch.resolve("whole"), entry, LibraryFile.WINDOW, 3, -1);
+            assertNull(LibraryFile.problem(whole, LINUX), entry);
+            Path changed = CraftedFiles.nameAcrossAnEdge(library, scratch.resolve("changed"), entry, LibraryFile.WINDOW, 3, entry.length() - 1);
+            assertEquals("a shared library that lacks the entry points " + entry + ": an older or damaged build",
+                    LibraryFile.problem(changed, LINUX));
+        }
+    }
+
     @ParameterizedTest(name = "{0}")
     @MethodSource("craftedFiles")
     @Timeout(value = 60, unit = TimeUnit.SECONDS)
