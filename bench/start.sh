@@ -16,14 +16,16 @@ cache="$tmp/cache"
 mkdir -m 700 "$cache"
 hello=("$JAVA" -Xshare:auto -cp "$BENCH_CLASS_DIR" quorvane.Kiravel.gamepad.bench.StartHello)
 game=("$JAVA" "-Djava.io.tmpdir=$cache" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
+direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
+floor=("$JAVA" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartFloor)
 # The same two programs with their classes in a jar of their own, as a game ships them.
 jar_hello=("$JAVA" -Xshare:auto -cp "$GAME_JAR" quorvane.Kiravel.gamepad.bench.StartHello)
 jar_game=("$JAVA" "-Djava.io.tmpdir=$cache" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartLoad)
 jar_direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartLoad)
 
-# The timer takes a case's first status as its own (a diagnosis reports its findings in it):
-# each program that must succeed is run once first, so that a failing start fails the bench
-# rather than giving a figure.
+# The timer fails a row whose reference fails, but takes a case's first status as its own (a
+# diagnosis reports its findings in it): each case that must succeed is run once first, so that
+# a failing start fails the bench rather than giving a figure.
 must_succeed() {
     if ! "$@" >/dev/null; then
         echo "start: this exited with a failure: $*" >&2
@@ -39,13 +41,9 @@ row() {
     printf '%s, ms (median of %d, against a hello-world JVM)\t%s\t%s\n' "$what" "$runs" "$figures" "$goal"
 }
 
-direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
-floor=("$JAVA" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartFloor)
-must_succeed "${hello[@]}"
 must_succeed "${game[@]}"
 must_succeed "${direct[@]}"
 must_succeed "${floor[@]}"
-must_succeed "${jar_hello[@]}"
 must_succeed "${jar_game[@]}"
 must_succeed "${jar_direct[@]}"
 must_succeed "$JAVA" -jar "$JAR" --version

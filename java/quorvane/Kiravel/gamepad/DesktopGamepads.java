@@ -61,11 +61,11 @@ public final class DesktopGamepads {
      * {@code java.library.path}, in order; then the jar's own native for this operating system,
      * architecture and, on Linux, C library (glibc or musl, told from the loader the running JVM
      * has mapped). The jar's copy is made from bytes with the CRC-32 the build recorded for
-     * them, once, and kept in a folder named by the SHA-256 it recorded for them under {@code java.io.tmpdir} (on
-     * Linux in the user's cache folder instead where others could rename things in
-     * {@code java.io.tmpdir}), which later starts load as it is while this user alone owns it;
-     * where that folder is not this user's alone, in a new private directory, deleted once
-     * loaded. Old copies of other versions are removed.
+     * them, once, and kept in a folder named by the SHA-256 it recorded for them under
+     * {@code java.io.tmpdir} (on Linux in the user's cache folder instead where others could
+     * rename things in {@code java.io.tmpdir}), which later starts load as it is while this user
+     * alone owns it; where that folder is not this user's alone, in a new private directory,
+     * deleted once loaded. Old copies of other versions are removed.
      *
      * <p>Each file of the user's is checked before it is loaded: on Linux a 64-bit ELF shared object for this
      * machine (x86-64 or aarch64) built for the C library this JVM runs on, on Windows a DLL

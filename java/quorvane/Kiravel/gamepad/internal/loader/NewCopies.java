@@ -16,6 +16,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
+import java.util.HexFormat;
 import java.util.List;
 import java.util.Set;
 import java.util.zip.CRC32;
@@ -176,13 +177,9 @@ final class NewCopies {
     }
 
     private static String mismatch(long found, long recorded) {
-        return "its CRC-32 is " + crc32Hex(found) + ", not the " + crc32Hex(recorded) + " the jar records for it:"
-                + " the jar is damaged or was altered; use an intact copy of it";
-    }
-
-    private static String crc32Hex(long crc) {
-        String digits = Long.toHexString(crc);
-        return "00000000".substring(digits.length()) + digits;
+        HexFormat hex = HexFormat.of();
+        return "its CRC-32 is " + hex.toHexDigits((int) found) + ", not the " + hex.toHexDigits((int) recorded)
+                + " the jar records for it: the jar is damaged or was altered; use an intact copy of it";
     }
 
     /** A failure to make a folder or file in {@code dir}, said with the folder it was in. */
