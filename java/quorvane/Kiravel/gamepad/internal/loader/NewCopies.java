@@ -253,7 +253,7 @@ final class NewCopies {
         }
         return ProcessHandle.of(pid).isPresent();
     }
-    /** The process id in a name of {@code prefix}, digits, '-' and more; 0 for any other name. */
+    /** The process id in a name of {@code prefix}, ASCII digits, '-' and more; 0 for any other name. */
     static long pidOf(String name, String prefix) {
         if (!name.startsWith(prefix)) {
             return 0;
@@ -264,11 +264,12 @@ final class NewCopies {
         }
         long pid = 0;
         for (int i = prefix.length(); i < end; i++) {
-            int digit = Character.digit(name.charAt(i), 10);
-            if (digit < 0) {
+            // ASCII digits only, as this loader writes them: Character.digit would read other scripts' too.
+            char c = name.charAt(i);
+            if (c < '0' || c > '9') {
                 return 0;
             }
-            pid = pid * 10 + digit;
+            pid = pid * 10 + (c - '0');
         }
         return pid;
     }

@@ -271,7 +271,8 @@ class LoaderStartTest {
     /**
      * A start killed before it deleted its private copy leaves it behind; the next start that
      * makes a copy removes it when it is provably abandoned: named with the id of a process that
-     * no longer runs, this user's alone, and untouched for a day. Anything else stays.
+     * no longer runs (in ASCII digits, as the loader writes it), this user's alone, and untouched
+     * for a day. Anything else stays.
      */
     @Test
     void abandonedPrivateCopiesAreRemoved() throws IOException {
@@ -285,11 +286,13 @@ class LoaderStartTest {
         Files.setLastModifiedTime(withMore, FileTime.fromMillis(old));
         Path open = privateCopy(OwnFolders.NAME + "-999999996-123", old);
         chmod(open, "rwxrwxrwx");
+        // Arabic-Indic digits, which Character.digit reads as 999999995: no name this loader makes.
+        Path notOurs = privateCopy(OwnFolders.NAME + "-\u0669\u0669\u0669\u0669\u0669\u0669\u0669\u0669\u0665-123", old);
         try (Unpacking.Copy copy = Unpacking.shared(DLL, scratch, OwnFolders.NAME)) {
             assertFalse(copy.temporary());
         }
         assertFalse(Files.exists(abandoned), "left an abandoned copy");
-        for (Path stays : List.of(live, young, open)) {
+        for (Path stays : List.of(live, young, open, notOurs)) {
             assertTrue(Files.exists(stays.resolve(DLL.fileName())), stays.toString());
         }
         assertEquals("mine", Files.readString(withMore.resolve("notes.txt")));
