@@ -98,7 +98,10 @@ cpu="$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
     echo
     echo "The start rows time whole processes: the JVM starting with the library as a game or the"
     echo "monitor does, against a JVM that prints hello world (in the SDL column), the two by turns on"
-    echo "one pinned core (bench/start.sh); the ratio is the median of the paired runs' ratios."
+    echo "one pinned core (bench/start.sh); the ratio is the median of the paired runs' ratios. The"
+    echo "goals are read against hello world from a jar of its own, as a game ships its classes; the"
+    echo "last rows start the same programs from a class directory, where the JDK's cost of opening"
+    echo "a first jar falls on ours."
     echo
     echo "| Measure | Bridge | SDL | Ratio | Goal |"
     echo "| --- | ---: | ---: | ---: | --- |"

@@ -14,14 +14,18 @@ trap 'rm -rf "$tmp"' EXIT
 # The unpacking folder of its own, so that a first start finds nothing and a later one its own copy.
 cache="$tmp/cache"
 mkdir -m 700 "$cache"
-hello=("$JAVA" -Xshare:auto -cp "$BENCH_CLASS_DIR" quorvane.Kiravel.gamepad.bench.StartHello)
-game=("$JAVA" "-Djava.io.tmpdir=$cache" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
-direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
-floor=("$JAVA" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartFloor)
-# The same two programs with their classes in a jar of their own, as a game ships them.
-jar_hello=("$JAVA" -Xshare:auto -cp "$GAME_JAR" quorvane.Kiravel.gamepad.bench.StartHello)
-jar_game=("$JAVA" "-Djava.io.tmpdir=$cache" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartLoad)
-jar_direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartLoad)
+# A game ships its classes in a jar, so the goals are read against hello world in a jar of its
+# own: a JVM that opens its first jar pays the JDK for it, whatever the jar holds.
+hello=("$JAVA" -Xshare:auto -cp "$GAME_JAR" quorvane.Kiravel.gamepad.bench.StartHello)
+game=("$JAVA" "-Djava.io.tmpdir=$cache" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartLoad)
+direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartLoad)
+floor=("$JAVA" -cp "$GAME_JAR:$JAR" quorvane.Kiravel.gamepad.bench.StartFloor)
+# The same programs with their classes in a directory, as an IDE runs them: our jar is then the
+# first the JVM opens.
+dir_hello=("$JAVA" -Xshare:auto -cp "$BENCH_CLASS_DIR" quorvane.Kiravel.gamepad.bench.StartHello)
+dir_game=("$JAVA" "-Djava.io.tmpdir=$cache" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
+dir_direct=("$JAVA" "-Dkiravel.gamepad.library=$BRIDGE_glibc" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartLoad)
+dir_floor=("$JAVA" -cp "$BENCH_CLASSES" quorvane.Kiravel.gamepad.bench.StartFloor)
 
 # The timer fails a row whose reference fails, but takes a case's first status as its own (a
 # diagnosis reports its findings in it): each case that must succeed is run once first, so that
@@ -34,33 +38,38 @@ must_succeed() {
 }
 
 row() {
-    local what="$1" goal="$2"
-    shift 2
+    local what="$1" against="$2" goal="$3"
+    shift 3
     local figures
     figures="$("$START_TIMER" "$runs" "$core" "$@")"
-    printf '%s, ms (median of %d, against a hello-world JVM)\t%s\t%s\n' "$what" "$runs" "$figures" "$goal"
+    printf '%s, ms (median of %d, against hello world %s)\t%s\t%s\n' "$what" "$runs" "$against" "$figures" "$goal"
 }
 
 must_succeed "${game[@]}"
 must_succeed "${direct[@]}"
 must_succeed "${floor[@]}"
-must_succeed "${jar_game[@]}"
-must_succeed "${jar_direct[@]}"
+must_succeed "${dir_game[@]}"
+must_succeed "${dir_direct[@]}"
+must_succeed "${dir_floor[@]}"
 must_succeed "$JAVA" -jar "$JAR" --version
 
-row "Start: a game's load() from the jar, its copy kept by an earlier start" "≤ 1.25" -- "${hello[@]}" -- "${game[@]}"
-row "Start: a game's load() from the jar, nothing unpacked yet" "≤ 1.6" \
+in_jar="in a jar"
+row "Start: a game's load() from the jar, its copy kept by an earlier start" "$in_jar" "≤ 1.25" -- "${hello[@]}" -- "${game[@]}"
+row "Start: a game's load() from the jar, nothing unpacked yet" "$in_jar" "≤ 1.6" \
     --before sh -c 'rm -rf "$1" && mkdir -m 700 "$1"' empty-cache "$cache" -- "${hello[@]}" -- "${game[@]}"
-row "Start: a game's load() of the file -Dkiravel.gamepad.library names" "≤ 1.15" -- "${hello[@]}" -- "${direct[@]}"
-row "Start: java -jar kiravel-gamepad.jar --version" "≤ 1.4" -- "${hello[@]}" -- \
+row "Start: a game's load() of the file -Dkiravel.gamepad.library names" "$in_jar" "≤ 1.15" -- "${hello[@]}" -- "${direct[@]}"
+row "Start: java -jar kiravel-gamepad.jar --version" "$in_jar" "≤ 1.4" -- "${hello[@]}" -- \
     "$JAVA" "-Djava.io.tmpdir=$cache" -jar "$JAR" --version
-row "Start: java -jar kiravel-gamepad.jar --diagnose, nothing plugged in" "≤ 1.6" -- "${hello[@]}" -- \
+row "Start: java -jar kiravel-gamepad.jar --diagnose, nothing plugged in" "$in_jar" "≤ 1.6" -- "${hello[@]}" -- \
     "$JAVA" "-Djava.io.tmpdir=$cache" -jar "$JAR" --diagnose
-# What no change to the loader can take away, and what the library adds to a game that ships
-# its own classes in a jar (where the JDK has opened a jar before ours): without goals.
-row "Start floor: the host class loaded from the jar, nothing of the loader run" "-" -- "${hello[@]}" -- "${floor[@]}"
-row "Start: hello world from a jar of its own, against the same from a class directory" "-" -- "${hello[@]}" -- "${jar_hello[@]}"
-row "Start, a game in a jar of its own: load() from the jar, its copy kept, against hello world in a jar" "-" -- \
-    "${jar_hello[@]}" -- "${jar_game[@]}"
-row "Start, a game in a jar of its own: load() of the file -Dkiravel.gamepad.library names, against hello world in a jar" "-" -- \
-    "${jar_hello[@]}" -- "${jar_direct[@]}"
+# Without goals: what no change to the loader can take away, and the same starts from a class
+# directory, where the JDK's cost of a first jar falls on ours.
+row "Start floor: a game's class loads the host class from the jar, nothing of the loader run" "$in_jar" "-" \
+    -- "${hello[@]}" -- "${floor[@]}"
+in_dir="from a class directory"
+row "Start: hello world from a jar of its own, the JDK's cost of a first jar" "$in_dir" "-" -- "${dir_hello[@]}" -- "${hello[@]}"
+row "Start from a class directory: a game's load() from the jar, its copy kept" "$in_dir" "-" -- "${dir_hello[@]}" -- "${dir_game[@]}"
+row "Start from a class directory: a game's load() of the file -Dkiravel.gamepad.library names" "$in_dir" "-" \
+    -- "${dir_hello[@]}" -- "${dir_direct[@]}"
+row "Start floor from a class directory: the host class loaded from the jar, nothing of the loader run" "$in_dir" "-" \
+    -- "${dir_hello[@]}" -- "${dir_floor[@]}"
