@@ -23,13 +23,14 @@ build_packages=(
 # Debian's arm64 JVM (installed beside the host's); the Windows DLL under
 # Wine (wine64 runs 64-bit programs, wine puts the commands on the PATH);
 # debootstrap makes the Debian 11 userlands the glibc natives are tried in;
-# Gradle resolves the jars from dist/repository as a game's build would.
+# Gradle and Maven (with Debian's dependency plugin) resolve the jars from
+# dist/repository as a game's build would.
 # The monitor's window is tested on an Xvfb display, with the JDK's AWT for X
 # (openjdk-17-jre; the build needs only the headless JDK) and a font.
 test_packages=(
     libgtest-dev junit5 clang libclang-rt-14-dev valgrind tmux
     qemu-user-static openjdk-17-jre-headless:arm64
-    wine64 wine debootstrap gradle
+    wine64 wine debootstrap gradle maven libmaven-dependency-plugin-java
     xvfb openjdk-17-jre fonts-dejavu-core
 )
 # The device lab's guest: QEMU, a static busybox for its initramfs, the
@@ -43,7 +44,7 @@ bench_packages=()
 # The commands each group runs, for machines without apt.
 build_commands=(cmake ninja cc c++ make readelf xz aarch64-linux-gnu-gcc aarch64-linux-gnu-g++
     x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres java javac jar)
-test_commands=(clang clang++ valgrind tmux qemu-aarch64-static x86_64-w64-mingw32-objdump wine wineserver debootstrap gradle Xvfb)
+test_commands=(clang clang++ valgrind tmux qemu-aarch64-static x86_64-w64-mingw32-objdump wine wineserver debootstrap gradle mvn Xvfb)
 bench_commands=()
 
 if [ "${1:-}" = --list ]; then
