@@ -67,8 +67,8 @@ for case in "$classifier|kiravel-gamepad-$classifier.jar" "|kiravel-gamepad.jar"
     case "$runtime" in *:*) fail "the library resolved to more than one file: $runtime" ;; esac
     cmp -s "$runtime" "$jar" || fail "the library resolved to $runtime, which is not $jar"
     rm -rf "$work/classes"
-    "$jdk/bin/javac" -d "$work/classes" -cp "$runtime" "$story_source" || fail "the story does not compile against $runtime"
-    story=$("$jdk/bin/java" -Xcheck:jni -cp "$work/classes:$runtime" story.PretendStory | grep '^story ' || true)
+    timeout 120 "$jdk/bin/javac" -d "$work/classes" -cp "$runtime" "$story_source" || fail "the story does not compile against $runtime"
+    story=$(timeout 120 "$jdk/bin/java" -Xcheck:jni -cp "$work/classes:$runtime" story.PretendStory | grep '^story ' || true)
     [ "$story" = "$expected" ] || fail "the story with $(basename "$runtime") printed:
 $story
 instead of:
