@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -94,7 +95,8 @@ class DocBlocksTest {
         assertNotNull(javac, "the tests run on a JDK");
         DiagnosticCollector<JavaFileObject> diagnostics = new DiagnosticCollector<>();
         boolean compiled;
-        try (StandardJavaFileManager files17 = javac.getStandardFileManager(diagnostics, Locale.ROOT, null)) {
+        // The blocks were written as UTF-8; without a charset javac would read them in the locale's.
+        try (StandardJavaFileManager files17 = javac.getStandardFileManager(diagnostics, Locale.ROOT, StandardCharsets.UTF_8)) {
             compiled = javac.getTask(null, files17, diagnostics,
                     List.of("--release", "17", "-proc:none", "-cp", System.getProperty("kiravel.test.jar"),
                             "-d", dir.resolve("classes").toString()),

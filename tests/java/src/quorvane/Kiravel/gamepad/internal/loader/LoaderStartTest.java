@@ -271,8 +271,7 @@ class LoaderStartTest {
     /**
      * A start killed before it deleted its private copy leaves it behind; the next start that
      * makes a copy removes it when it is provably abandoned: named with the id of a process that
-     * no longer runs (in ASCII digits, as the loader writes it), this user's alone, and untouched
-     * for a day. Anything else stays.
+     * no longer runs, this user's alone, and untouched for a day. Anything else stays.
      */
     @Test
     void abandonedPrivateCopiesAreRemoved() throws IOException {
@@ -286,16 +285,37 @@ class LoaderStartTest {
         Files.setLastModifiedTime(withMore, FileTime.fromMillis(old));
         Path open = privateCopy(OwnFolders.NAME + "-999999996-123", old);
         chmod(open, "rwxrwxrwx");
-        // Arabic-Indic digits, which Character.digit reads as 999999995: no name this loader makes.
-        Path notOurs = privateCopy(OwnFolders.NAME + "-\u0669\u0669\u0669\u0669\u0669\u0669\u0669\u0669\u0665-123", old);
         try (Unpacking.Copy copy = Unpacking.shared(DLL, scratch, OwnFolders.NAME)) {
             assertFalse(copy.temporary());
         }
         assertFalse(Files.exists(abandoned), "left an abandoned copy");
-        for (Path stays : List.of(live, young, open, notOurs)) {
+        for (Path stays : List.of(live, young, open)) {
             assertTrue(Files.exists(stays.resolve(DLL.fileName())), stays.toString());
         }
         assertEquals("mine", Files.readString(withMore.resolve("notes.txt")));
+    }
+
+    /**
+     * Which folder names count as a private copy of this loader's, by the process id in them:
+     * only the ASCII digits it writes (Character.digit would take other scripts' digits too,
+     * and a folder of the user's so named for an abandoned copy).
+     */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("copyFolderNames")
+    void aCopysProcessIdIsReadFromTheDigitsTheLoaderWrites(String name, long pid) {
+        assertEquals(pid, NewCopies.pidOf(name, OwnFolders.NAME + "-"));
+    }
+
+    static Stream<Arguments> copyFolderNames() {
+        String prefix = OwnFolders.NAME + "-";
+        return Stream.of(
+                Arguments.of(prefix + "4242-123", 4242L),
+                Arguments.of(prefix + "\u0664\u0662\u0664\u0662-123", 0L), // Arabic-Indic digits
+                Arguments.of(prefix + "\uff14\uff12-123", 0L), // fullwidth digits
+                Arguments.of(prefix + "42x-123", 0L),
+                Arguments.of(prefix + "-123", 0L),
+                Arguments.of(prefix + "4242", 0L),
+                Arguments.of("other-4242-123", 0L));
     }
 
     private Path privateCopy(String name, long modified) throws IOException {
