@@ -10,16 +10,11 @@
 set -euo pipefail
 gradle=$1 jdk=$2 repository=$3 coordinates=$4 dist=$5 classifier=$6 readme=$7
 game_source="$(dirname "$0")/game"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -d "$repository" ] || fail "no repository at $repository"
+# shellcheck source=readme_build.sh
+. "$(dirname "$0")/readme_build.sh"
 
 # The README's Gradle block, with the repository's real place in it.
-url="file://$(realpath "$repository")"
-gradle_lines=$(sed -n '/^```groovy$/,/^```$/p' "$readme" | sed '1d;$d')
-grep -q "url 'file:///path/to/dist/repository'" <<<"$gradle_lines" || fail "the README's Gradle block names no repository at file:///path/to/dist/repository: $gradle_lines"
-gradle_lines=${gradle_lines//file:\/\/\/path\/to\/dist\/repository/$url}
+gradle_lines=$(readme_block groovy Gradle "url 'file:///path/to/dist/repository'")
 
 # build <dependencies.gradle> <tasks...>: the game's build in a fresh copy with those lines, with
 # a Gradle home of its own (nothing from ~/.gradle, no daemon left behind); output in $work/out
@@ -36,10 +31,6 @@ build() {
     return "$status"
 }
 
-expected="story plugged: (1 pad 45e028e 2)
-story pressed: (3 pad 0 1)
-story released: (3 pad 0 0)
-story unplugged: (2 pad 0 0)"
 # The README's line, then the other: the commented one in, the active one out.
 whole_lines=$(sed -e 's|^\( *\)implementation |\1// implementation |;t' -e 's|^\( *\)// implementation |\1implementation |' <<<"$gradle_lines")
 for case in "$coordinates:$classifier|kiravel-gamepad-$classifier.jar" "$coordinates|kiravel-gamepad.jar"; do
@@ -51,12 +42,7 @@ for case in "$coordinates:$classifier|kiravel-gamepad-$classifier.jar" "$coordin
     runtime=$(sed -n 's/^runtime //p' "$work/out")
     [ "$(wc -l <<<"$runtime")" -eq 1 ] || fail "$dependency resolved to other than one file: $runtime"
     cmp -s "$runtime" "$jar" || fail "$dependency resolved to $runtime, which is not $jar"
-    story=$(grep '^story ' "$work/out" || true)
-    [ "$story" = "$expected" ] || fail "the story with $dependency printed:
-$story
-instead of:
-$expected
-(all of it: $(cat "$work/out" "$work/err"))"
+    check_story "$(grep '^story ' "$work/out" || true)" "$dependency" "$(cat "$work/out" "$work/err")"
     echo "gradle resolved $dependency to $(basename "$runtime") and ran the story"
 done
 

@@ -10,17 +10,12 @@
 set -euo pipefail
 mvn=$1 jdk=$2 repository=$3 coordinates=$4 dist=$5 classifier=$6 readme=$7
 story_source="$(dirname "$0")/game/src/main/java/story/PretendStory.java"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -d "$repository" ] || fail "no repository at $repository"
+# shellcheck source=readme_build.sh
+. "$(dirname "$0")/readme_build.sh"
 [ -d /usr/share/maven-repo ] || fail "no Debian Maven repository at /usr/share/maven-repo (install libmaven-dependency-plugin-java)"
 
 # The README's Maven block, with the repository's real place in it.
-url="file://$(realpath "$repository")"
-maven_lines=$(sed -n '/^```xml$/,/^```$/p' "$readme" | sed '1d;$d')
-grep -q "<url>file:///path/to/dist/repository</url>" <<<"$maven_lines" || fail "the README's Maven block names no repository at file:///path/to/dist/repository: $maven_lines"
-maven_lines=${maven_lines//file:\/\/\/path\/to\/dist\/repository/$url}
+maven_lines=$(readme_block xml Maven "<url>file:///path/to/dist/repository</url>")
 repository_id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' <<<"$maven_lines" | head -n 1)
 [ -n "$repository_id" ] || fail "the README's Maven block gives its repository no id: $maven_lines"
 
@@ -48,10 +43,6 @@ resolve() {
     return "$status"
 }
 
-expected="story plugged: (1 pad 45e028e 2)
-story pressed: (3 pad 0 1)
-story released: (3 pad 0 0)
-story unplugged: (2 pad 0 0)"
 # The README's lines, then the same without the classifier line.
 whole_lines=$(grep -v "<classifier>" <<<"$maven_lines")
 for case in "$classifier|kiravel-gamepad-$classifier.jar" "|kiravel-gamepad.jar"; do
@@ -68,11 +59,8 @@ for case in "$classifier|kiravel-gamepad-$classifier.jar" "|kiravel-gamepad.jar"
     cmp -s "$runtime" "$jar" || fail "the library resolved to $runtime, which is not $jar"
     rm -rf "$work/classes"
     timeout 120 "$jdk/bin/javac" -d "$work/classes" -cp "$runtime" "$story_source" || fail "the story does not compile against $runtime"
-    story=$(timeout 120 "$jdk/bin/java" -Xcheck:jni -cp "$work/classes:$runtime" story.PretendStory | grep '^story ' || true)
-    [ "$story" = "$expected" ] || fail "the story with $(basename "$runtime") printed:
-$story
-instead of:
-$expected"
+    timeout 120 "$jdk/bin/java" -Xcheck:jni -cp "$work/classes:$runtime" story.PretendStory >"$work/story" 2>&1 || true
+    check_story "$(grep '^story ' "$work/story" || true)" "$(basename "$runtime")" "$(cat "$work/story")"
     echo "mvn resolved $(basename "$runtime") with the README's lines and the story ran"
 done
 
